@@ -1,0 +1,85 @@
+#include "TFOpenConf.h"
+
+#include "app/AppContext.h"
+#include "app/WindowParts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TFOpenConf::TFOpenConf(AppContext &context, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , P_Title(new TitlePanel(this))
+    , Label1(named(new QLabel(this), u"Label1"_s))
+    , ListBox1(named(new QListWidget(this), u"ListBox1"_s))
+    , Btn_OK(makeButton(this, u"Btn_OK"_s, QStyle::SP_DialogOkButton))
+    , Btn_Cancel(makeButton(this, u"Btn_Cancel"_s, QStyle::SP_DialogCancelButton))
+    , m_context(context)
+{
+    setObjectName(u"FOpenConf"_s);
+    setModal(true);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Btn_OK);
+    buttons->addWidget(Btn_Cancel);
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(12, 8, 12, 0);
+    body->addWidget(Label1);
+    body->addWidget(ListBox1, 1);
+    body->addLayout(buttons);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 8);
+    layout->addWidget(P_Title);
+    layout->addLayout(body, 1);
+    resize(377, 351);
+
+    connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && row < SL.size())
+            Name_Conf = SL.at(row);
+    });
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+    connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    Set_Lang();
+}
+
+void TFOpenConf::Set_Lang()
+{
+    const TextTable &texts = m_context.texts;
+    setWindowTitle(texts(200));
+    P_Title->L_SW_Desc->setText(texts(201));
+    Label1->setText(texts(202));
+    ListBox1->setToolTip(texts(205));
+    Btn_OK->setText(texts(203));
+    Btn_OK->setToolTip(texts(206));
+    Btn_Cancel->setText(texts(204));
+    Btn_Cancel->setToolTip(texts(207));
+}
+
+void TFOpenConf::Load_Existing_Configuration()
+{
+    SL = ConfigurationStore::Load_Existing_Configuration(m_context.projectsFolder());
+    {
+        const QSignalBlocker blocker(ListBox1);
+        ListBox1->clear();
+        ListBox1->addItems(SL);
+    }
+    const int found = ConfigurationStore::Search_Open_Conf(SL, m_context.configuration.name);
+    const int selected = found >= 0 ? found : (SL.isEmpty() ? -1 : 0);
+    if (selected >= 0) {
+        ListBox1->setCurrentRow(selected);
+        Name_Conf = SL.at(selected);
+    }
+}
+
+void TFOpenConf::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    centreOnScreen(this);
+    Load_Existing_Configuration();
+    ListBox1->setFocus();
+}

@@ -1,0 +1,300 @@
+#include "TFTessaroneFirmWare.h"
+
+#include "app/AppContext.h"
+#include "app/ProgramInfo.h"
+#include "app/TFNew_Project.h"
+#include "app/TFOpenConf.h"
+#include "app/WindowParts.h"
+#include "base/UserMessages.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int clientWidth = 694;
+constexpr int stepTop[4] = {112, 156, 200, 244};
+constexpr int stepButtonHeight = 36;
+constexpr int stepButtonWidth = 220;
+constexpr int stepButtonLeft = 130;
+
+QLabel *greyLabel(QWidget *parent, const QString &name, bool bold, qreal scale = 1.0)
+{
+    auto *label = named(new QLabel(parent), name);
+    QFont font = label->font();
+    font.setBold(bold);
+    font.setPointSizeF(font.pointSizeF() * scale);
+    label->setFont(font);
+    label->setStyleSheet(u"color: grey;"_s);
+    return label;
+}
+}
+
+TFTessaroneFirmWare::TFTessaroneFirmWare(AppContext &context, GuiServices services, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , m_context(context)
+    , m_services(services)
+{
+    setObjectName(u"FTessaroneFirmWare"_s);
+
+    // 1. The text table starts empty; nothing reads it before step 8.
+    // 2. The window and its controls.
+    layOut();
+    // 3. The working folders.
+    m_context.ensureWorkingFolders();
+    // 4. No configuration yet; the update window reads back by default.
+    m_context.clearActiveConfiguration();
+    m_context.updateOptions = UpdateOptions{};
+    // 5. The settings of the last run.
+    const QString remembered = m_context.readSettings();
+    // 6. The periodic update check.
+    armUpdateTimer();
+    // 7. The fixed facts.
+    setWindowTitle(ProgramInfo::mainWindowTitle());
+    L_SW_Code->setText(ProgramInfo::softwareCode());
+    L_SW_Desc->setText(ProgramInfo::softwareDescription());
+    // 8. The texts in the chosen language.
+    m_context.loadLanguage();
+    // 9. and 11. The last configuration, if its folder is still there, with its file paths.
+    m_context.setActiveConfiguration(remembered);
+    // 10. The window's texts.
+    Set_Lang();
+    // 12. The row copy buffer starts empty.
+    m_context.rowCopyBuffer.clear();
+
+    createWindows();
+}
+
+TFTessaroneFirmWare::~TFTessaroneFirmWare() = default;
+
+void TFTessaroneFirmWare::layOut()
+{
+    setFixedSize(clientWidth, stepTop[3] + 152);
+
+    L_SW_Code = greyLabel(this, u"L_SW_Code"_s, true, 2.2);
+    L_SW_Code->setGeometry(16, 6, 300, 40);
+    L_SW_Desc = greyLabel(this, u"L_SW_Desc"_s, true);
+    L_SW_Desc->setGeometry(18, 44, 300, 20);
+
+    LL_Update = named(new QLabel(this), u"LL_Update"_s);
+    LL_Update->setGeometry(300, 14, 230, 36);
+    LL_Update->setWordWrap(true);
+    LL_Update->setTextFormat(Qt::RichText);
+    LL_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    LL_Update->hide();
+
+    const struct {
+        QPushButton **button;
+        const char16_t *name;
+        QStyle::StandardPixmap icon;
+    } corners[] = {
+        {&Btn_Info, u"Btn_Info", QStyle::SP_MessageBoxInformation},
+        {&Btn_Opz, u"Btn_Opz", QStyle::SP_FileDialogDetailedView},
+        {&Btn_Close, u"Btn_Close", QStyle::SP_DialogCloseButton},
+    };
+    int cornerLeft = clientWidth - 3 * 50 - 6;
+    for (const auto &corner : corners) {
+        *corner.button = makeButton(this, QString::fromUtf16(corner.name), corner.icon);
+        (*corner.button)->setGeometry(cornerLeft, 8, 44, 44);
+        (*corner.button)->setIconSize(QSize(28, 28));
+        cornerLeft += 50;
+    }
+
+    L_Begin = greyLabel(this, u"L_Begin"_s, true);
+    L_Begin->setGeometry(16, 72, 100, 24);
+    Shape2 = named(new QFrame(this), u"Shape2"_s);
+    Shape2->setFrameShape(QFrame::Box);
+    Shape2->setGeometry(stepButtonLeft - 4, 60, clientWidth - stepButtonLeft - 12, 46);
+    L_Name_Conf = greyLabel(this, u"L_Name_Conf"_s, false);
+    L_Name_Conf->setParent(Shape2);
+    L_Name_Conf->setGeometry(8, 4, Shape2->width() - 16, 18);
+    L_Name_Conf_L2 = greyLabel(this, u"L_Name_Conf_L2"_s, true);
+    L_Name_Conf_L2->setParent(Shape2);
+    L_Name_Conf_L2->setGeometry(8, 23, Shape2->width() - 16, 18);
+
+    QLabel **steps[] = {&L_Step_1, &L_Step_2, &L_Step_3, &L_Step_4, &L_Step_5, &L_Step_6, &L_Step_7, &L_Step_8};
+    for (int i = 0; i < 8; ++i) {
+        *steps[i] = greyLabel(this, u"L_Step_%1"_s.arg(i + 1), true);
+        if (i < 4)
+            (*steps[i])->setGeometry(16, stepTop[i] + 10, 100, 20);
+        else
+            (*steps[i])->hide(); // the steps of other protocols' editors, never offered for this device
+    }
+
+    Btn_New = makeButton(this, u"Btn_New"_s, QStyle::SP_FileIcon);
+    Btn_New->setGeometry(stepButtonLeft, stepTop[0], stepButtonWidth, stepButtonHeight);
+    Btn_Open = makeButton(this, u"Btn_Open"_s, QStyle::SP_DialogOpenButton);
+    Btn_Open->setGeometry(stepButtonLeft + stepButtonWidth + 10, stepTop[0], stepButtonWidth, stepButtonHeight);
+    Btn_Prm_Gen = makeButton(this, u"Btn_Prm_Gen"_s, QStyle::SP_ComputerIcon);
+    Btn_Prm_Gen->setGeometry(stepButtonLeft, stepTop[1], stepButtonWidth, stepButtonHeight);
+    Btn_MQTT_Set_Topic = makeButton(this, u"Btn_MQTT_Set_Topic"_s, QStyle::SP_FileDialogListView);
+    Btn_MQTT_Set_Topic->setGeometry(stepButtonLeft, stepTop[2], stepButtonWidth, stepButtonHeight);
+    Btn_CreateBin = makeButton(this, u"Btn_CreateBin"_s, QStyle::SP_ArrowUp);
+    Btn_CreateBin->setGeometry(stepButtonLeft, stepTop[3], stepButtonWidth, stepButtonHeight);
+
+    L_Velmora = greyLabel(this, u"L_Velmora"_s, true);
+    L_Velmora->setText(ProgramInfo::makerAddress());
+    L_Velmora->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    L_Velmora->setGeometry(clientWidth - 216, stepTop[3] + 8, 200, 20);
+    L_Velmora->setCursor(Qt::PointingHandCursor);
+    L_Velmora->installEventFilter(this);
+
+    Shape1 = named(new QFrame(this), u"Shape1"_s);
+    Shape1->setFrameShape(QFrame::HLine);
+    Shape1->setGeometry(16, stepTop[3] + stepButtonHeight + 16, clientWidth - 32, 1);
+
+    Timer_Update = named(new QTimer(this), u"Timer_Update"_s);
+    Timer_Update->setInterval(60000);
+
+    for (QPushButton *button : {Btn_Info, Btn_Opz, Btn_Close, Btn_New, Btn_Open, Btn_Prm_Gen, Btn_MQTT_Set_Topic, Btn_CreateBin})
+        connect(button, &QPushButton::clicked, this, [this, button] { Btn_Click(button); });
+}
+
+void TFTessaroneFirmWare::createWindows()
+{
+    FNew_Project = new TFNew_Project(m_context, m_services.messages, this);
+    FOpenConf = new TFOpenConf(m_context, this);
+}
+
+void TFTessaroneFirmWare::Set_Lang()
+{
+    const TextTable &texts = m_context.texts;
+    L_Begin->setText(texts(0));
+    L_Step_1->setText(texts(1));
+    L_Step_2->setText(texts(2));
+    L_Step_3->setText(texts(3));
+    L_Step_4->setText(texts(4));
+    L_Step_5->setText(texts(5));
+    L_Step_6->setText(texts(6));
+    L_Step_7->setText(texts(7));
+    L_Step_8->setText(texts(8));
+    if (m_context.configuration.isActive()) {
+        L_Name_Conf->setText(texts(11));
+        L_Name_Conf_L2->setText(m_context.configuration.name);
+    } else {
+        L_Name_Conf->setText(texts(9));
+        L_Name_Conf_L2->setText(texts(10));
+    }
+    Btn_Info->setToolTip(texts(12));
+    Btn_Opz->setToolTip(texts(13));
+    Btn_Close->setToolTip(texts(14));
+    Btn_New->setText(texts(15));
+    Btn_New->setToolTip(texts(22));
+    Btn_Open->setText(texts(16));
+    Btn_Open->setToolTip(texts(23));
+    Btn_Prm_Gen->setText(texts(20));
+    Btn_Prm_Gen->setToolTip(texts(24));
+    Btn_MQTT_Set_Topic->setText(texts(21));
+    Btn_MQTT_Set_Topic->setToolTip(texts(25));
+    Btn_CreateBin->setText(texts(17));
+    Btn_CreateBin->setToolTip(texts(26));
+}
+
+void TFTessaroneFirmWare::Change_Language()
+{
+    Set_Lang();
+    FNew_Project->Set_Lang();
+    FOpenConf->Set_Lang();
+}
+
+void TFTessaroneFirmWare::Btn_Click(QPushButton *sender)
+{
+    if (sender == Btn_New) {
+        Create_New_Project();
+    } else if (sender == Btn_Open) {
+        Open_Project();
+    } else if (sender == Btn_Close) {
+        close();
+    } else if (sender == Btn_Info) {
+        // The about box arrives with the options dialog.
+    } else if (sender == Btn_Opz) {
+        // The options dialog writes the settings and re-arms the timer on OK.
+    } else if (!m_context.configuration.isActive()) {
+        m_services.messages.error(m_context.texts(18));
+    } else if (sender == Btn_Prm_Gen) {
+        showParameters();
+    } else if (sender == Btn_MQTT_Set_Topic) {
+        showTopics();
+    } else if (sender == Btn_CreateBin) {
+        Update_Device();
+    }
+}
+
+void TFTessaroneFirmWare::Create_New_Project()
+{
+    if (FNew_Project->exec() == QDialog::Accepted)
+        Set_Lang();
+}
+
+void TFTessaroneFirmWare::Open_Project()
+{
+    if (FOpenConf->exec() != QDialog::Accepted)
+        return;
+    const QString name = FOpenConf->Name_Conf;
+    if (name.isEmpty()) {
+        m_context.clearActiveConfiguration();
+    } else {
+        const ActiveConfiguration chosen = ConfigurationStore::activate(m_context.projectsFolder(), name);
+        // A name left from an earlier opening whose folder is gone changes nothing.
+        if (chosen.isActive())
+            m_context.configuration = chosen;
+    }
+    Set_Lang();
+}
+
+void TFTessaroneFirmWare::showParameters()
+{
+}
+
+void TFTessaroneFirmWare::showTopics()
+{
+}
+
+void TFTessaroneFirmWare::Update_Device()
+{
+}
+
+bool TFTessaroneFirmWare::Save_Setting()
+{
+    const QString failure = m_context.Save_Setting();
+    if (failure.isEmpty())
+        return true;
+    m_services.messages.error(m_context.texts(73) + failure);
+    return false;
+}
+
+void TFTessaroneFirmWare::armUpdateTimer()
+{
+    // Enabling a running timer must not restart its count.
+    if (!m_context.settings.updateCheckAllowed())
+        Timer_Update->stop();
+    else if (!Timer_Update->isActive())
+        Timer_Update->start();
+}
+
+void TFTessaroneFirmWare::L_VelmoraClick()
+{
+    m_services.browser.open(ProgramInfo::homePageUrl());
+}
+
+bool TFTessaroneFirmWare::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == L_Velmora && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        L_VelmoraClick();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFTessaroneFirmWare::closeEvent(QCloseEvent *event)
+{
+    // The program ends whether or not the settings could be written; the user has been told.
+    Save_Setting();
+    event->accept();
+}

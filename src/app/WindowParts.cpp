@@ -1,0 +1,66 @@
+#include "WindowParts.h"
+
+#include "app/ProgramInfo.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TitlePanel::TitlePanel(QWidget *parent)
+    : QFrame(parent)
+    , L_SW_Code(named(new QLabel(this), u"L_SW_Code"_s))
+    , L_SW_Desc(named(new QLabel(this), u"L_SW_Desc"_s))
+{
+    setObjectName(u"P_Title"_s);
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    QPalette panelPalette = palette();
+    panelPalette.setColor(QPalette::Window, Qt::white);
+    setPalette(panelPalette);
+
+    QFont codeFont = L_SW_Code->font();
+    codeFont.setPointSizeF(codeFont.pointSizeF() * 1.8);
+    codeFont.setBold(true);
+    L_SW_Code->setFont(codeFont);
+    L_SW_Code->setStyleSheet(u"color: grey;"_s);
+    L_SW_Code->setText(ProgramInfo::softwareCode());
+    QFont descFont = L_SW_Desc->font();
+    descFont.setBold(true);
+    L_SW_Desc->setFont(descFont);
+    L_SW_Desc->setStyleSheet(u"color: grey;"_s);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 6, 12, 6);
+    layout->setSpacing(0);
+    layout->addWidget(L_SW_Code);
+    layout->addWidget(L_SW_Desc);
+}
+
+QPushButton *makeButton(QWidget *parent, const QString &objectName, QStyle::StandardPixmap icon)
+{
+    auto *button = named(new QPushButton(parent), objectName);
+    if (icon != QStyle::SP_CustomBase)
+        button->setIcon(button->style()->standardIcon(icon));
+    button->setAutoDefault(false);
+    return button;
+}
+
+void fixClientSize(QWidget *window, int width, int height)
+{
+    window->setFixedSize(width, height);
+}
+
+void centreOnScreen(QWidget *window)
+{
+    const QScreen *screen = window->screen() ? window->screen() : QApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QFrame>
+#include <QPushButton>
+#include <QStyle>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+// The title panel every dialog carries: the software code, large, and the dialog's subtitle.
+class TitlePanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit TitlePanel(QWidget *parent);
+    QLabel *L_SW_Code;
+    QLabel *L_SW_Desc;
+};
+
+// A button with its given object name.
+QPushButton *makeButton(QWidget *parent, const QString &objectName, QStyle::StandardPixmap icon = QStyle::SP_CustomBase);
+
+// Sets an object's name and returns it, so controls are declared and named in one line.
+template<typename T>
+T *named(T *object, const QString &objectName)
+{
+    object->setObjectName(objectName);
+    return object;
+}
+
+// Fixes a window's client area and centres it on the screen it opens on.
+void fixClientSize(QWidget *window, int width, int height);
+void centreOnScreen(QWidget *window);

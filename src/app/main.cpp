@@ -1,0 +1,24 @@
+#include "app/AppContext.h"
+#include "app/ProgramInfo.h"
+#include "app/QtUserMessages.h"
+#include "app/TFTessaroneFirmWare.h"
+#include "app/WindowParts.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(ProgramInfo::softwareCode());
+    QApplication::setApplicationVersion(ProgramInfo::programVersion());
+    QApplication::setOrganizationName(QStringLiteral("Velmora"));
+    QApplication::setDesktopFileName(QStringLiteral("qx41058"));
+
+    AppContext context(defaultProgramFolder());
+    QtUserMessages messages;
+    DesktopUrlOpener browser;
+    TFTessaroneFirmWare mainWindow(context, GuiServices{messages, browser});
+    mainWindow.show();
+    centreOnScreen(&mainWindow);
+    return application.exec();
+}

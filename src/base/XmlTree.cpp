@@ -1,0 +1,106 @@
+#include "XmlTree.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QXmlStreamReader>
+
+const XmlElement *XmlElement::firstChild(QStringView childName) const
+{
+    for (const XmlElement &child : children) {
+        if (child.name == childName)
+            return &child;
+    }
+    return nullptr;
+}
+
+std::optional<QString> XmlElement::attribute(QStringView attributeName) const
+{
+    for (const auto &[key, value] : attributes) {
+        if (key == attributeName)
+            return value;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> XmlElement::textOnly() const
+{
+    if (!children.isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QString> XmlElement::childText(QStringView childName) const
+{
+    const XmlElement *child = firstChild(childName);
+    if (!child)
+        return std::nullopt;
+    return child->textOnly();
+}
+
+QString XmlReadResult::describeError() const
+{
+    return QCoreApplication::translate("XmlTree", "%1 (line %2, column %3)").arg(error).arg(line).arg(column);
+}
+
+namespace {
+XmlElement readElement(QXmlStreamReader &reader)
+{
+    XmlElement element;
+    element.name = reader.name().toString();
+    const QXmlStreamAttributes attributes = reader.attributes();
+    element.attributes.reserve(attributes.size());
+    for (const QXmlStreamAttribute &attribute : attributes)
+        element.attributes.append({attribute.qualifiedName().toString(), attribute.value().toString()});
+
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            element.children.append(readElement(reader));
+            break;
+        case QXmlStreamReader::Characters:
+            element.text += reader.text();
+            break;
+        case QXmlStreamReader::EndElement:
+            return element;
+        default:
+            break;
+        }
+    }
+    return element;
+}
+}
+
+XmlReadResult readXml(QIODevice &device)
+{
+    XmlReadResult result;
+    QXmlStreamReader reader(&device);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement) {
+            result.root = readElement(reader);
+            break;
+        }
+    }
+    // Read to the end so that damage after the root element is found too.
+    while (!reader.atEnd())
+        reader.readNext();
+    if (reader.hasError()) {
+        result.error = reader.errorString();
+        result.line = reader.lineNumber();
+        result.column = reader.columnNumber();
+        result.root.reset();
+    } else if (!result.root) {
+        result.error = QCoreApplication::translate("XmlTree", "The document holds no element");
+    }
+    return result;
+}
+
+XmlReadResult readXmlFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        XmlReadResult result;
+        result.error = file.errorString();
+        return result;
+    }
+    return readXml(file);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+#include <optional>
+#include <utility>
+
+class QIODevice;
+
+// An element as the system's readers see it: name, attributes in file order (a missing attribute
+// is told apart from an empty one), its own character data exactly as written - blanks, blank-only
+// texts and escaped line breaks included, which QDomDocument would drop or normalise - and its
+// child elements.
+struct XmlElement {
+    QString name;
+    QList<std::pair<QString, QString>> attributes;
+    QString text;
+    QList<XmlElement> children;
+
+    const XmlElement *firstChild(QStringView childName) const;
+    std::optional<QString> attribute(QStringView attributeName) const;
+    // The element's text when it holds text only; nothing when it holds child elements, which
+    // readers treat like a missing value.
+    std::optional<QString> textOnly() const;
+    // textOnly() of the first child with that name.
+    std::optional<QString> childText(QStringView childName) const;
+};
+
+struct XmlReadResult {
+    // The document element: the first element at the top level, whatever declaration, comment or
+    // processing instruction stands before it.
+    std::optional<XmlElement> root;
+    QString error; // empty when the document is well-formed
+    qint64 line = 0;
+    qint64 column = 0;
+
+    bool ok() const { return error.isEmpty(); }
+    // "message (line L, column C)", for reports to the user.
+    QString describeError() const;
+};
+
+XmlReadResult readXml(QIODevice &device);
+XmlReadResult readXmlFile(const QString &path);

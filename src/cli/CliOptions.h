@@ -1,0 +1,22 @@
+#pragma once
+
+#include "cli/Cli.h"
+
+#include <QCommandLineParser>
+
+class AppContext;
+
+// Parses a command's arguments. Returns -1 when the command should go on, otherwise the exit
+// status to end with: success after --help, a usage error (reported) for a bad command line.
+int parseCommandLine(QCommandLineParser &parser, const QStringList &arguments, CliStreams &streams,
+                     qsizetype minimumPositional, qsizetype maximumPositional);
+
+// The options that name the program folder and the language, shared by several commands.
+QCommandLineOption programFolderOption();
+QCommandLineOption languageOption();
+
+// Sets up the program state the configurator would have for the program folder: settings read,
+// texts loaded in the language of the option (or of the settings file). Working folders are not
+// created: reading never changes the program folder.
+void loadProgramState(AppContext &context, const QCommandLineParser &parser);
+QString programFolderFrom(const QCommandLineParser &parser);

@@ -1,0 +1,79 @@
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+void RecordingMessages::error(const QString &text)
+{
+    messages.append({Kind::Error, text});
+}
+
+void RecordingMessages::warning(const QString &text)
+{
+    messages.append({Kind::Warning, text});
+}
+
+bool RecordingMessages::question(const QString &text)
+{
+    messages.append({Kind::Question, text});
+    return m_answers.isEmpty() ? false : m_answers.takeFirst();
+}
+
+void RecordingMessages::setNextAnswers(const QList<bool> &answers)
+{
+    m_answers = answers;
+}
+
+QStringList RecordingMessages::texts() const
+{
+    QStringList result;
+    for (const Message &message : messages)
+        result.append(message.text);
+    return result;
+}
+
+TemporaryProgramFolder::TemporaryProgramFolder() = default;
+
+QString TemporaryProgramFolder::writeFile(const QString &relative, const QByteArray &content) const
+{
+    const QString path = m_dir.filePath(relative);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(content);
+    return path;
+}
+
+QString TemporaryProgramFolder::makeFolder(const QString &relative) const
+{
+    const QString path = m_dir.filePath(relative);
+    QDir().mkpath(path);
+    return path;
+}
+
+QByteArray readWholeFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+FailingDevice::FailingDevice(qint64 failAfter)
+    : m_failAfter(failAfter)
+{
+    open(QIODevice::WriteOnly);
+}
+
+qint64 FailingDevice::writeData(const char *data, qint64 size)
+{
+    const qint64 room = m_failAfter - written.size();
+    if (room <= 0) {
+        setErrorString(QStringLiteral("No space left on device"));
+        return -1;
+    }
+    const qint64 accepted = qMin(room, size);
+    written.append(data, accepted);
+    return accepted;
+}
