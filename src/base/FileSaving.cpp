@@ -23,18 +23,26 @@ QString writeAllTo(QIODevice &device, const QByteArray &data)
 QString saveFileAtomically(const QString &path, const QByteArray &data)
 {
     const QString shownPath = QDir::toNativeSeparators(path);
+    const auto failed = [&](const QString &reason) {
+        return QCoreApplication::translate("FileSaving", "Cannot write %1: %2").arg(shownPath, reason);
+    };
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return QCoreApplication::translate("FileSaving", "Cannot write %1: %2").arg(shownPath, file.errorString());
+    // Unbuffered: a buffered flush that the disk cuts short loses the rest without an error, and
+    // the save would commit a truncated file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return failed(file.errorString());
+    QString reason = writeAllTo(file, data);
+    if (reason.isEmpty() && file.size() != data.size()) {
+        reason = QCoreApplication::translate("FileSaving", "only %1 of %2 bytes could be written")
+                     .arg(file.size())
+                     .arg(data.size());
     }
-    const QString reason = writeAllTo(file, data);
     if (!reason.isEmpty()) {
         file.cancelWriting();
-        return QCoreApplication::translate("FileSaving", "Cannot write %1: %2").arg(shownPath, reason);
+        return failed(reason);
     }
-    if (!file.commit()) {
-        return QCoreApplication::translate("FileSaving", "Cannot write %1: %2").arg(shownPath, file.errorString());
-    }
+    if (!file.commit())
+        return failed(file.errorString());
     return {};
 }
 

@@ -4,6 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 void RecordingMessages::error(const QString &text)
 {
     messages.append({Kind::Error, text});
@@ -76,4 +81,33 @@ qint64 FailingDevice::writeData(const char *data, qint64 size)
     const qint64 accepted = qMin(room, size);
     written.append(data, accepted);
     return accepted;
+}
+
+FileSizeLimit::FileSizeLimit(qint64 bytes)
+{
+#ifdef Q_OS_UNIX
+    // The signal would end the process; ignored, the write fails with EFBIG instead.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return;
+    m_previous[0] = limit.rlim_cur;
+    m_previous[1] = limit.rlim_max;
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    m_active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+#else
+    Q_UNUSED(bytes);
+#endif
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+#ifdef Q_OS_UNIX
+    if (!m_active)
+        return;
+    rlimit limit{};
+    limit.rlim_cur = static_cast<rlim_t>(m_previous[0]);
+    limit.rlim_max = static_cast<rlim_t>(m_previous[1]);
+    setrlimit(RLIMIT_FSIZE, &limit);
+#endif
 }

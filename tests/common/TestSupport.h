@@ -51,6 +51,22 @@ private:
 
 QByteArray readWholeFile(const QString &path);
 
+// While it lives, no file of this process may grow beyond the given size: writes past it fail
+// as on a full disk, whatever the user's privileges (permissions do not stop root). Unix only;
+// isActive() tells whether the limit could be set.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    bool isActive() const { return m_active; }
+
+private:
+    bool m_active = false;
+    quint64 m_previous[2] = {};
+};
+
 // A device that accepts failAfter bytes and then refuses every write, to prove write-error
 // paths without filling a disk.
 class FailingDevice final : public QIODevice {
