@@ -1,0 +1,103 @@
+#include "cli/Cli.h"
+#include "common/TestSupport.h"
+#include "text/TextTable.h"
+
+#include <QProcess>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+struct CliRun {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+CliRun run(const QStringList &arguments)
+{
+    CliRun result;
+    QTextStream out(&result.out);
+    QTextStream err(&result.err);
+    CliStreams streams{out, err};
+    result.status = runCli(QStringList{u"qx41058-cli"_s} + arguments, streams);
+    out.flush();
+    err.flush();
+    return result;
+}
+}
+
+class TestCliTexts : public QObject {
+    Q_OBJECT
+private slots:
+    void printsALanguageFileThatReadsBack();
+    void usage_data();
+    void usage();
+    void wholeProcessWritesUtf8WithMark();
+};
+
+void TestCliTexts::printsALanguageFileThatReadsBack()
+{
+    TemporaryProgramFolder folder;
+    folder.writeFile(u"LANGUAGE/Italiano.lng"_s, "STR0 = Inizio\nSTR9 = \xC2\xB6 Nessuna \xC2\xB6\nSTR1726 = caf\xC3\xA9\n");
+    const CliRun result = run({u"texts"_s, u"--program-folder"_s, folder.path(), u"--language"_s, u"Italiano"_s});
+    QCOMPARE(result.status, 0);
+    QVERIFY(result.err.isEmpty());
+    const QStringList lines = result.out.split(u"\r\n"_s, Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), TextTable::Size);
+    QCOMPARE(lines.at(0), u"STR0 = \u00B6Inizio\u00B6"_s);
+    QCOMPARE(lines.at(9), u"STR9 = \u00B6 Nessuna \u00B6"_s);
+    QCOMPARE(lines.at(5299), u"STR5299 = \u00B6 \u00B6"_s);
+
+    // Read back over the built-in texts, it gives the same table as the language it came from.
+    TextTable expected;
+    QString language = u"Italiano"_s;
+    expected.Load_Language(folder.filePath(u"LANGUAGE"_s), language);
+    const QString path = folder.writeFile(u"roundtrip.lng"_s, QByteArray("\xEF\xBB\xBF") + result.out.toUtf8());
+    TextTable readBack;
+    readBack.Default_Texts();
+    QVERIFY(readBack.Read_Lang_File(path));
+    QCOMPARE(readBack.texts(), expected.texts());
+    QVERIFY(!QFileInfo::exists(folder.filePath(u"PROJECTS"_s))); // printing changes nothing in the folder
+}
+
+void TestCliTexts::usage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("outContains");
+    QTest::addColumn<QString>("errContains");
+    QTest::newRow("no command") << QStringList{} << 2 << QString() << u"no command given"_s;
+    QTest::newRow("unknown command") << QStringList{u"frobnicate"_s} << 2 << QString() << u"unknown command 'frobnicate'"_s;
+    QTest::newRow("help") << QStringList{u"--help"_s} << 0 << u"texts"_s << QString();
+    QTest::newRow("command help") << QStringList{u"texts"_s, u"--help"_s} << 0 << u"--language"_s << QString();
+    QTest::newRow("unknown option") << QStringList{u"texts"_s, u"--colour"_s} << 2 << QString() << u"colour"_s;
+    QTest::newRow("stray argument") << QStringList{u"texts"_s, u"extra"_s} << 2 << QString() << u"too many arguments"_s;
+}
+
+void TestCliTexts::usage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, outContains);
+    QFETCH(QString, errContains);
+    const CliRun result = run(arguments);
+    QCOMPARE(result.status, status);
+    QVERIFY2(result.out.contains(outContains), qPrintable(result.out));
+    QVERIFY2(result.err.contains(errContains), qPrintable(result.err));
+}
+
+void TestCliTexts::wholeProcessWritesUtf8WithMark()
+{
+    TemporaryProgramFolder folder;
+    QProcess process;
+    process.start(QStringLiteral(QX_CLI_PATH), {u"texts"_s, u"--program-folder"_s, folder.path()});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 0);
+    const QByteArray output = process.readAllStandardOutput();
+    QVERIFY(output.startsWith("\xEF\xBB\xBFSTR0 = \xC2\xB6" "Begin\xC2\xB6\r\n"));
+    QVERIFY(output.contains("STR1726 = \xC2\xB6" "Description for the M-Bus meter (defined in the section \xE2\x80\x9CM-Bus\xE2\x80\x9D)\xC2\xB6"));
+}
+
+QTEST_GUILESS_MAIN(TestCliTexts)
+#include "test_cli_texts.moc"
