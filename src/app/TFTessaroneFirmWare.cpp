@@ -30,7 +30,7 @@ QLabel *greyLabel(QWidget *parent, const QString &name, bool bold, qreal scale =
     font.setBold(bold);
     font.setPointSizeF(font.pointSizeF() * scale);
     label->setFont(font);
-    label->setStyleSheet(u"color: grey;"_s);
+    makeGrey(label);
     return label;
 }
 }

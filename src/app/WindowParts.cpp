@@ -1,5 +1,6 @@
 #include "WindowParts.h"
 
+#include "app/DrawnIcon.h"
 #include "app/ProgramInfo.h"
 
 #include <QApplication>
@@ -27,12 +28,12 @@ TitlePanel::TitlePanel(QWidget *parent)
     codeFont.setPointSizeF(codeFont.pointSizeF() * 1.8);
     codeFont.setBold(true);
     L_SW_Code->setFont(codeFont);
-    L_SW_Code->setStyleSheet(u"color: grey;"_s);
+    makeGrey(L_SW_Code);
     L_SW_Code->setText(ProgramInfo::softwareCode());
     QFont descFont = L_SW_Desc->font();
     descFont.setBold(true);
     L_SW_Desc->setFont(descFont);
-    L_SW_Desc->setStyleSheet(u"color: grey;"_s);
+    makeGrey(L_SW_Desc);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 6, 12, 6);
@@ -45,9 +46,16 @@ QPushButton *makeButton(QWidget *parent, const QString &objectName, QStyle::Stan
 {
     auto *button = named(new QPushButton(parent), objectName);
     if (icon != QStyle::SP_CustomBase)
-        button->setIcon(button->style()->standardIcon(icon));
+        button->setIcon(drawnIcon(icon));
     button->setAutoDefault(false);
     return button;
+}
+
+void makeGrey(QWidget *widget)
+{
+    QPalette grey = widget->palette();
+    grey.setColor(QPalette::WindowText, Qt::gray);
+    widget->setPalette(grey);
 }
 
 void fixClientSize(QWidget *window, int width, int height)

@@ -28,6 +28,10 @@ T *named(T *object, const QString &objectName)
     return object;
 }
 
+// The grey of the system's labels: titles, step names and configuration lines. A palette, not a
+// style sheet: style sheets cost every window a style of its own at start-up.
+void makeGrey(QWidget *widget);
+
 // Fixes a window's client area and centres it on the screen it opens on.
 void fixClientSize(QWidget *window, int width, int height);
 void centreOnScreen(QWidget *window);

@@ -1,0 +1,15 @@
+// The configurator's start as main() runs it, ending as soon as the main window has painted.
+#include "app/AppContext.h"
+#include "app/QtUserMessages.h"
+#include "app/TFTessaroneFirmWare.h"
+#include "startup_common.h"
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    AppContext context(argc > 1 ? QString::fromLocal8Bit(argv[1]) : defaultProgramFolder());
+    QtUserMessages messages;
+    DesktopUrlOpener browser;
+    TFTessaroneFirmWare window(context, GuiServices{messages, browser});
+    return showOnceAndQuit(application, window);
+}
