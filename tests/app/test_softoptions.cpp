@@ -84,6 +84,7 @@ private slots:
     void listHoldsOnlyPickableLanguageFiles();
     void flagPictures();
     void emptyListOffersNothing();
+    void vanishedLanguageFileShowsEnglish();
     void pickReachesWindowsAndSettings_data();
     void pickReachesWindowsAndSettings();
     void updateCheckBoxStates_data();
@@ -196,6 +197,23 @@ void TestSoftOptions::emptyListOffersNothing()
         dialog.LangClick(slot);
     QVERIFY(fixture.messages.messages.isEmpty());
     QCOMPARE(dialog.Language_In_Use, u"English"_s);
+}
+
+void TestSoftOptions::vanishedLanguageFileShowsEnglish()
+{
+    OptionsFixture fixture;
+    const QString french = fixture.folder.writeFile(u"LANGUAGE/French.lng"_s, "STR0 = Debut\r\n");
+    fixture.context.settings.language = u"Italiano"_s;
+    TFSoftOptions &dialog = fixture.dialog();
+    dialog.FormShow();
+    QVERIFY(QFile::remove(french));
+    fixture.messages.setNextAnswers({true});
+    dialog.LangClick(1);
+    // The texts fell back to English, so the dialog says so; the setting is left alone.
+    QCOMPARE(fixture.context.texts(0), u"Begin"_s);
+    QCOMPARE(dialog.Language_In_Use, u"English"_s);
+    QCOMPARE(dialog.L_Sel_Lang->text(), u"Selected Language : English"_s);
+    QCOMPARE(fixture.context.settings.language, u"Italiano"_s);
 }
 
 void TestSoftOptions::pickReachesWindowsAndSettings_data()
