@@ -2,8 +2,11 @@
 
 #include "app/AppContext.h"
 #include "app/ProgramInfo.h"
+#include "app/SocketHttpClient.h"
+#include "app/TFAbout.h"
 #include "app/TFNew_Project.h"
 #include "app/TFOpenConf.h"
+#include "app/TFSoftOptions.h"
 #include "app/WindowParts.h"
 #include "base/UserMessages.h"
 
@@ -39,8 +42,10 @@ TFTessaroneFirmWare::TFTessaroneFirmWare(AppContext &context, GuiServices servic
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , m_context(context)
     , m_services(services)
+    , m_httpClient(new SocketHttpClient(this))
 {
     setObjectName(u"FTessaroneFirmWare"_s);
+    m_versionServer.client = m_httpClient;
 
     // 1. The text table starts empty; nothing reads it before step 8.
     // 2. The window and its controls.
@@ -86,7 +91,9 @@ void TFTessaroneFirmWare::layOut()
     LL_Update->setWordWrap(true);
     LL_Update->setTextFormat(Qt::RichText);
     LL_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    LL_Update->setOpenExternalLinks(false);
     LL_Update->hide();
+    connect(LL_Update, &QLabel::linkActivated, this, &TFTessaroneFirmWare::LL_UpdateLinkClick);
 
     const struct {
         QPushButton **button;
@@ -150,6 +157,7 @@ void TFTessaroneFirmWare::layOut()
 
     Timer_Update = named(new QTimer(this), u"Timer_Update"_s);
     Timer_Update->setInterval(60000);
+    connect(Timer_Update, &QTimer::timeout, this, &TFTessaroneFirmWare::Timer_UpdateTimer);
 
     for (QPushButton *button : {Btn_Info, Btn_Opz, Btn_Close, Btn_New, Btn_Open, Btn_Prm_Gen, Btn_MQTT_Set_Topic, Btn_CreateBin})
         connect(button, &QPushButton::clicked, this, [this, button] { Btn_Click(button); });
@@ -159,6 +167,10 @@ void TFTessaroneFirmWare::createWindows()
 {
     FNew_Project = new TFNew_Project(m_context, m_services.messages, this);
     FOpenConf = new TFOpenConf(m_context, this);
+    FAbout = new TFAbout(m_services.browser, this);
+    FSoftOptions = new TFSoftOptions(m_context, m_services, m_versionServer, this);
+    connect(FSoftOptions, &TFSoftOptions::languageChanged, this, &TFTessaroneFirmWare::Change_Language);
+    connect(FSoftOptions, &TFSoftOptions::updateOptionsChanged, this, &TFTessaroneFirmWare::armUpdateTimer);
 }
 
 void TFTessaroneFirmWare::Set_Lang()
@@ -200,6 +212,7 @@ void TFTessaroneFirmWare::Change_Language()
     Set_Lang();
     FNew_Project->Set_Lang();
     FOpenConf->Set_Lang();
+    FSoftOptions->Set_Lang();
 }
 
 void TFTessaroneFirmWare::Btn_Click(QPushButton *sender)
@@ -211,9 +224,12 @@ void TFTessaroneFirmWare::Btn_Click(QPushButton *sender)
     } else if (sender == Btn_Close) {
         close();
     } else if (sender == Btn_Info) {
-        // The about box arrives with the options dialog.
+        FAbout->exec();
     } else if (sender == Btn_Opz) {
-        // The options dialog writes the settings and re-arms the timer on OK.
+        if (FSoftOptions->exec() == QDialog::Accepted) {
+            Save_Setting();
+            armUpdateTimer();
+        }
     } else if (!m_context.configuration.isActive()) {
         m_services.messages.error(m_context.texts(18));
     } else if (sender == Btn_Prm_Gen) {
@@ -270,11 +286,48 @@ bool TFTessaroneFirmWare::Save_Setting()
 
 void TFTessaroneFirmWare::armUpdateTimer()
 {
-    // Enabling a running timer must not restart its count.
+    // Enabling a running timer must not restart its count. While a check awaits its answer the
+    // timer stays off; the answer arms it again, so two checks never overlap.
     if (!m_context.settings.updateCheckAllowed())
         Timer_Update->stop();
-    else if (!Timer_Update->isActive())
+    else if (!Timer_Update->isActive() && !m_updateCheckRunning)
         Timer_Update->start();
+}
+
+void TFTessaroneFirmWare::Timer_UpdateTimer()
+{
+    Timer_Update->stop();
+    if (m_updateCheckRunning)
+        return;
+    m_updateCheckRunning = true;
+    // The windows keep working while the server is asked; a server that never answers is
+    // given up after the time-out and counts as no newer release.
+    VersionCheck::Check_Version(m_versionServer, this, [this](bool newer) {
+        m_updateCheckRunning = false;
+        if (newer) {
+            LL_Update->setText(VersionCheck::linkCaption(VersionCheck::downloadPageUrl(m_versionServer.baseUrl), m_context.texts(19)));
+            LL_Update->show();
+        } else {
+            LL_Update->hide();
+        }
+        // After the first check, every two hours for the rest of the run - as long as the
+        // options still allow it, which they may have stopped doing while the answer was awaited.
+        Timer_Update->setInterval(7200000);
+        armUpdateTimer();
+    });
+}
+
+void TFTessaroneFirmWare::LL_UpdateLinkClick(const QString &link)
+{
+    m_services.browser.open(QUrl(link, QUrl::StrictMode));
+}
+
+void TFTessaroneFirmWare::setVersionServer(const VersionServer &server)
+{
+    // Updated in place: the options dialog holds on to the same server.
+    m_versionServer = server;
+    if (!m_versionServer.client)
+        m_versionServer.client = m_httpClient;
 }
 
 void TFTessaroneFirmWare::L_VelmoraClick()

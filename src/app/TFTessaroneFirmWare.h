@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/GuiServices.h"
+#include "app/VersionCheck.h"
 
 #include <QWidget>
 
@@ -9,8 +10,11 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QTimer;
+class SocketHttpClient;
+class TFAbout;
 class TFNew_Project;
 class TFOpenConf;
+class TFSoftOptions;
 
 // The main wizard window: the hub that creates every other window once, holds the four steps
 // and the three corner buttons, and writes the settings when it closes.
@@ -35,6 +39,13 @@ public:
     void L_VelmoraClick();
     // Arms the update check while both the internet and the update check are allowed.
     void armUpdateTimer();
+    // The periodic check for a newer release; the timer stays off while the answer is awaited.
+    void Timer_UpdateTimer();
+    void LL_UpdateLinkClick(const QString &link);
+    // The server the update checks ask, here and in the options dialog.
+    const VersionServer &versionServer() const { return m_versionServer; }
+    void setVersionServer(const VersionServer &server);
+    bool updateCheckRunning() const { return m_updateCheckRunning; }
 
     QLabel *L_SW_Code;
     QLabel *L_SW_Desc;
@@ -65,6 +76,8 @@ public:
 
     TFNew_Project *FNew_Project;
     TFOpenConf *FOpenConf;
+    TFAbout *FAbout;
+    TFSoftOptions *FSoftOptions;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -78,4 +91,7 @@ private:
 
     AppContext &m_context;
     GuiServices m_services;
+    SocketHttpClient *m_httpClient;
+    VersionServer m_versionServer;
+    bool m_updateCheckRunning = false;
 };
