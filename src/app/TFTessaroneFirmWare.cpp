@@ -6,6 +6,7 @@
 #include "app/TFOpenConf.h"
 #include "app/WindowParts.h"
 #include "base/UserMessages.h"
+#include "update/TFBoot.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -159,6 +160,7 @@ void TFTessaroneFirmWare::createWindows()
 {
     FNew_Project = new TFNew_Project(m_context, m_services.messages, this);
     FOpenConf = new TFOpenConf(m_context, this);
+    FBoot = new TFBoot(m_context, m_services.messages, this);
 }
 
 void TFTessaroneFirmWare::Set_Lang()
@@ -200,6 +202,7 @@ void TFTessaroneFirmWare::Change_Language()
     Set_Lang();
     FNew_Project->Set_Lang();
     FOpenConf->Set_Lang();
+    FBoot->Set_Lang();
 }
 
 void TFTessaroneFirmWare::Btn_Click(QPushButton *sender)
@@ -257,6 +260,12 @@ void TFTessaroneFirmWare::showTopics()
 
 void TFTessaroneFirmWare::Update_Device()
 {
+}
+
+void TFTessaroneFirmWare::showUpdateWindow()
+{
+    FBoot->Form_Type = 1;
+    FBoot->exec();
 }
 
 bool TFTessaroneFirmWare::Save_Setting()

@@ -9,6 +9,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QTimer;
+class TFBoot;
 class TFNew_Project;
 class TFOpenConf;
 
@@ -30,6 +31,8 @@ public:
     // Applies the texts of every window again, after the text table was reloaded.
     void Change_Language();
     void Update_Device();
+    // Opens the update window in its Ethernet form, modally.
+    void showUpdateWindow();
     // Writes the settings file; a failure is told to the user.
     bool Save_Setting();
     void L_VelmoraClick();
@@ -65,6 +68,7 @@ public:
 
     TFNew_Project *FNew_Project;
     TFOpenConf *FOpenConf;
+    TFBoot *FBoot;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -8,6 +8,7 @@ const QList<CliCommand> &cliCommands()
 {
     static const QList<CliCommand> commands = {
         textsCommand(),
+        updateCommand(),
     };
     return commands;
 }

@@ -28,3 +28,4 @@ int runCli(const QStringList &arguments, CliStreams &streams);
 
 // Commands, one file each.
 CliCommand textsCommand();
+CliCommand updateCommand();
