@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cerrno>
+
 using namespace Qt::StringLiterals;
 
 namespace {
