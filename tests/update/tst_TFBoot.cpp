@@ -2,6 +2,7 @@
 #include "common/TestSupport.h"
 
 #include "app/AppContext.h"
+#include "app/TFTessaroneFirmWare.h"
 #include "app/WindowParts.h"
 #include "base/XmlTree.h"
 #include "update/NativeProgramRunner.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <cerrno>
 
@@ -83,6 +85,7 @@ private slots:
     void jobFileThatCannotBeWrittenIsReported();
     void missingUpdaterIsReported();
     void closingDuringTheTestAbandonsTheUpdate();
+    void mainWindowShowsItsUpdateWindow();
 };
 
 void TestTFBoot::initTestCase()
@@ -331,6 +334,37 @@ void TestTFBoot::closingDuringTheTestAbandonsTheUpdate()
     QVERIFY(fixture.runner.started.isEmpty());
     QVERIFY(!QFile::exists(fixture.jobPath()));
     QVERIFY(fixture.clock.now - 1000 < 100);
+}
+
+void TestTFBoot::mainWindowShowsItsUpdateWindow()
+{
+    struct NoBrowser final : UrlOpener {
+        void open(const QUrl &) override {}
+    } browser;
+    TemporaryProgramFolder program;
+    AppContext context(program.path());
+    RecordingMessages messages;
+    TFTessaroneFirmWare mainWindow(context, GuiServices{messages, browser});
+    TFBoot *window = mainWindow.findChild<TFBoot *>(u"FBoot"_s);
+    QVERIFY(window);
+    QCOMPARE(mainWindow.FBoot, window);
+
+    window->Form_Type = 0;
+    context.settings.ipaddress = u"10.20.30.40"_s;
+    bool shownModal = false;
+    QTimer::singleShot(0, window, [&] {
+        shownModal = window->isVisible() && window->isModal();
+        window->reject();
+    });
+    mainWindow.showUpdateWindow();
+    QVERIFY(shownModal);
+    QCOMPARE(window->Form_Type, 1u);
+    QCOMPARE(window->E_IP2->text(), u"20"_s);
+
+    // A language change reaches the update window too.
+    context.texts = TextTable();
+    mainWindow.Change_Language();
+    QCOMPARE(window->windowTitle(), QString());
 }
 
 QTEST_MAIN(TestTFBoot)
