@@ -80,7 +80,7 @@ void spawnAndBlockBaseline(benchmark::State &state)
 {
     StandInUpdater updater;
     QByteArray path = QFile::encodeName(updater.path);
-    char *argv[] = {path.data(), nullptr};
+    char *argv[] = { path.data(), nullptr };
     for (auto _ : state) {
         pid_t pid = 0;
         if (posix_spawn(&pid, path.constData(), nullptr, nullptr, argv, environ) != 0) {

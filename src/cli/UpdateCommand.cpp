@@ -23,12 +23,15 @@ int runUpdate(const QStringList &arguments, CliStreams &streams)
         "150 s for it to end. It sends the images already in the configuration's bin folder: run\n"
         "'qx41058-cli compile' first. Messages go to stderr; the exit status is 0 only when the\n"
         "update program was started and ended, 1 otherwise, 2 for a wrong command line."_s);
-    parser.addPositionalArgument(u"configuration-folder"_s, u"The configuration's folder, holding bin/bank1.bin and bin/bank2.bin."_s);
-    const QCommandLineOption ipOption(u"ip"_s, u"The device's IPv4 address, dotted (required; never looked up as a name)."_s, u"A.B.C.D"_s);
+    parser.addPositionalArgument(
+        u"configuration-folder"_s, u"The configuration's folder, holding bin/bank1.bin and bin/bank2.bin."_s);
+    const QCommandLineOption ipOption(
+        u"ip"_s, u"The device's IPv4 address, dotted (required; never looked up as a name)."_s, u"A.B.C.D"_s);
     const QCommandLineOption updateOption(u"option"_s,
-                                          u"What to update: 0 firmware and configuration, 1 firmware, 2 configuration. Default: 0."_s,
-                                          u"0|1|2"_s, u"0"_s);
-    const QCommandLineOption noReadBackOption(u"no-read-back"_s, u"Do not have the device's memory read back after writing it."_s);
+        u"What to update: 0 firmware and configuration, 1 firmware, 2 configuration. Default: 0."_s, u"0|1|2"_s,
+        u"0"_s);
+    const QCommandLineOption noReadBackOption(
+        u"no-read-back"_s, u"Do not have the device's memory read back after writing it."_s);
     parser.addOption(ipOption);
     parser.addOption(updateOption);
     parser.addOption(noReadBackOption);
@@ -42,10 +45,11 @@ int runUpdate(const QStringList &arguments, CliStreams &streams)
         return CliUsageError;
     }
     const QString optionText = parser.value(updateOption);
-    const std::optional<UpdateOption> option =
-        optionText.size() == 1 ? UpdateJob::optionFromIndex(optionText.at(0).digitValue()) : std::nullopt;
+    const std::optional<UpdateOption> option
+        = optionText.size() == 1 ? UpdateJob::optionFromIndex(optionText.at(0).digitValue()) : std::nullopt;
     if (!option) {
-        streams.err << arguments.first() << ": --option must be 0, 1 or 2, not '" << optionText << "'\n\n" << parser.helpText();
+        streams.err << arguments.first() << ": --option must be 0, 1 or 2, not '" << optionText << "'\n\n"
+                    << parser.helpText();
         return CliUsageError;
     }
 
@@ -55,10 +59,11 @@ int runUpdate(const QStringList &arguments, CliStreams &streams)
 
     const QString configurationFolder = QFileInfo(parser.positionalArguments().first()).absoluteFilePath();
     if (!QFileInfo(configurationFolder).isDir()) {
-        streams.err << arguments.first() << ": no configuration folder " << QDir::toNativeSeparators(configurationFolder) << '\n';
+        streams.err << arguments.first() << ": no configuration folder "
+                    << QDir::toNativeSeparators(configurationFolder) << '\n';
         return CliRefused;
     }
-    for (const QString &image : {u"bin/bank1.bin"_s, u"bin/bank2.bin"_s}) {
+    for (const QString &image : { u"bin/bank1.bin"_s, u"bin/bank2.bin"_s }) {
         const QString path = QDir(configurationFolder).filePath(image);
         if (!QFileInfo(path).isFile()) {
             streams.err << arguments.first() << ": the device image " << QDir::toNativeSeparators(path)
@@ -116,5 +121,5 @@ int runUpdate(const QStringList &arguments, CliStreams &streams)
 
 CliCommand updateCommand()
 {
-    return {u"update"_s, u"test the device, write the update job and run the update program"_s, runUpdate};
+    return { u"update"_s, u"test the device, write the update job and run the update program"_s, runUpdate };
 }

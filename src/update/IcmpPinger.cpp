@@ -88,8 +88,7 @@ QString IcmpPinger::send(quint32 address, quint16, const QByteArray &payload)
     ResetEvent(d->event);
     const IPAddr destination = qToBigEndian(address);
     const DWORD count = IcmpSendEcho2(d->icmp, d->event, nullptr, nullptr, destination, d->request.data(),
-                                      WORD(d->request.size()), nullptr, d->replies.data(),
-                                      DWORD(d->replies.size()), Private::receiveTimeoutMs);
+        WORD(d->request.size()), nullptr, d->replies.data(), DWORD(d->replies.size()), Private::receiveTimeoutMs);
     if (count == 0 && GetLastError() != ERROR_IO_PENDING)
         return qt_error_string(int(GetLastError()));
     d->pending = true;
@@ -175,7 +174,7 @@ QString IcmpPinger::Private::openSocket()
         if (fd >= 0) {
             // The system owns the identifier of a datagram ICMP socket: it writes the socket's
             // port into every request, and hands the socket only replies that carry it.
-            sockaddr_in local{};
+            sockaddr_in local {};
             local.sin_family = AF_INET;
             socklen_t length = sizeof local;
             if (::bind(fd, reinterpret_cast<const sockaddr *>(&local), sizeof local) == 0
@@ -191,7 +190,8 @@ QString IcmpPinger::Private::openSocket()
         }
         datagramFailure = systemError(errno);
         if (wanted == SocketKind::Datagram)
-            return tr("ICMP datagram socket: %1 (the user's group must lie in net.ipv4.ping_group_range)").arg(datagramFailure);
+            return tr("ICMP datagram socket: %1 (the user's group must lie in net.ipv4.ping_group_range)")
+                .arg(datagramFailure);
     }
     const int fd = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
     if (fd < 0) {
@@ -212,8 +212,7 @@ QString IcmpPinger::Private::openSocket()
 void IcmpPinger::Private::discardQueued()
 {
     char buffer[2048];
-    while (::recv(socket, buffer, sizeof buffer, MSG_DONTWAIT) >= 0 || errno == EINTR) {
-    }
+    while (::recv(socket, buffer, sizeof buffer, MSG_DONTWAIT) >= 0 || errno == EINTR) { }
 }
 
 std::optional<int> IcmpPinger::Private::matchReply(const uchar *data, qsizetype size, quint32 from) const
@@ -244,10 +243,10 @@ std::optional<int> IcmpPinger::Private::takeReply()
 {
     alignas(4) uchar buffer[65536];
     for (;;) {
-        sockaddr_in from{};
+        sockaddr_in from {};
         socklen_t length = sizeof from;
-        const ssize_t received = ::recvfrom(socket, buffer, sizeof buffer, MSG_DONTWAIT,
-                                            reinterpret_cast<sockaddr *>(&from), &length);
+        const ssize_t received
+            = ::recvfrom(socket, buffer, sizeof buffer, MSG_DONTWAIT, reinterpret_cast<sockaddr *>(&from), &length);
         if (received < 0) {
             if (errno == EINTR)
                 continue;
@@ -289,13 +288,13 @@ QString IcmpPinger::send(quint32 address, quint16 sequence, const QByteArray &pa
     packet[2] = char(checksum >> 8);
     packet[3] = char(checksum & 0xFF);
 
-    sockaddr_in to{};
+    sockaddr_in to {};
     to.sin_family = AF_INET;
     to.sin_addr.s_addr = htonl(address);
     ssize_t sent;
     do {
         sent = ::sendto(d->socket, packet.constData(), size_t(packet.size()), 0,
-                        reinterpret_cast<const sockaddr *>(&to), sizeof to);
+            reinterpret_cast<const sockaddr *>(&to), sizeof to);
     } while (sent < 0 && errno == EINTR);
     if (sent < 0)
         return systemError(errno);
@@ -319,7 +318,7 @@ std::optional<int> IcmpPinger::awaitReply(int waitMs)
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             return std::nullopt;
-        pollfd readable{d->socket, POLLIN, 0};
+        pollfd readable { d->socket, POLLIN, 0 };
         if (::poll(&readable, 1, int(left)) < 0 && errno != EINTR)
             return std::nullopt;
     }

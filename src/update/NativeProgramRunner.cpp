@@ -71,8 +71,7 @@ public:
         if (!m_ended) {
             std::thread([pid = m_pid] {
                 int status = 0;
-                while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-                }
+                while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
             }).detach();
         }
     }
@@ -98,8 +97,8 @@ private:
 #endif
 }
 
-std::unique_ptr<RunningProgram> NativeProgramRunner::start(const QString &program, const QStringList &arguments,
-                                                           bool hidden, QString &failure)
+std::unique_ptr<RunningProgram> NativeProgramRunner::start(
+    const QString &program, const QStringList &arguments, bool hidden, QString &failure)
 {
     failure.clear();
 #ifdef Q_OS_WIN
@@ -109,13 +108,13 @@ std::unique_ptr<RunningProgram> NativeProgramRunner::start(const QString &progra
         commandLine += u' ' + quoteArgument(argument);
     std::wstring commandLineBuffer = commandLine.toStdWString();
     const std::wstring applicationName = nativeProgram.toStdWString();
-    STARTUPINFOW startup{};
+    STARTUPINFOW startup {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = WORD(hidden ? SW_HIDE : SW_SHOWNORMAL);
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(applicationName.c_str(), commandLineBuffer.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &process)) {
+    PROCESS_INFORMATION process {};
+    if (!CreateProcessW(applicationName.c_str(), commandLineBuffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+            &startup, &process)) {
         failure = qt_error_string(int(GetLastError()));
         return nullptr;
     }
@@ -124,7 +123,7 @@ std::unique_ptr<RunningProgram> NativeProgramRunner::start(const QString &progra
 #else
     Q_UNUSED(hidden); // a program without windows has nothing to hide
     const QByteArray path = QFile::encodeName(program);
-    std::vector<QByteArray> argumentBytes{path};
+    std::vector<QByteArray> argumentBytes { path };
     for (const QString &argument : arguments)
         argumentBytes.push_back(argument.toLocal8Bit());
     std::vector<char *> argv;

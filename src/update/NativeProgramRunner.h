@@ -7,6 +7,6 @@
 // go of it.
 class NativeProgramRunner final : public ProgramRunner {
 public:
-    std::unique_ptr<RunningProgram> start(const QString &program, const QStringList &arguments, bool hidden,
-                                          QString &failure) override;
+    std::unique_ptr<RunningProgram> start(
+        const QString &program, const QStringList &arguments, bool hidden, QString &failure) override;
 };

@@ -19,6 +19,7 @@ public:
     virtual ~ProgramRunner() = default;
     // Starts program with arguments, in a normal window or hidden. Nothing when it could not be
     // started, with the reason in failure.
-    virtual std::unique_ptr<RunningProgram> start(const QString &program, const QStringList &arguments, bool hidden,
-                                                  QString &failure) = 0;
+    virtual std::unique_ptr<RunningProgram> start(
+        const QString &program, const QStringList &arguments, bool hidden, QString &failure)
+        = 0;
 };

@@ -7,8 +7,8 @@
 
 using namespace Qt::StringLiterals;
 
-ProgramRunOutcome Start_Program(ProgramRunner &runner, Clock &clock, const QString &NomeSW, const QStringList &Parameter,
-                                bool tipo, qint64 limitMs, const std::function<void(qint64 elapsedMs)> &waiting)
+ProgramRunOutcome Start_Program(ProgramRunner &runner, Clock &clock, const QString &NomeSW,
+    const QStringList &Parameter, bool tipo, qint64 limitMs, const std::function<void(qint64 elapsedMs)> &waiting)
 {
     constexpr int pauseMs = 10;
     ProgramRunOutcome outcome;

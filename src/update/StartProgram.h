@@ -23,9 +23,9 @@ inline constexpr qint64 updaterWaitLimitMs = 150000;
 // Start_Program: starts NomeSW with Parameter (hidden when tipo) and waits for it to end, at
 // most limitMs; its exit code is not examined. The wait pauses 10 ms at a time through clock;
 // waiting is told the time elapsed before every pause.
-ProgramRunOutcome Start_Program(ProgramRunner &runner, Clock &clock, const QString &NomeSW, const QStringList &Parameter,
-                                bool tipo, qint64 limitMs = updaterWaitLimitMs,
-                                const std::function<void(qint64 elapsedMs)> &waiting = {});
+ProgramRunOutcome Start_Program(ProgramRunner &runner, Clock &clock, const QString &NomeSW,
+    const QStringList &Parameter, bool tipo, qint64 limitMs = updaterWaitLimitMs,
+    const std::function<void(qint64 elapsedMs)> &waiting = {});
 
 // The external updater's program in a program folder.
 QString updaterProgramPath(const QString &programFolder);

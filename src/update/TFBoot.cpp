@@ -43,7 +43,9 @@ bool canTakeFocus(const QWidget *widget)
 }
 
 TFBoot::TFBoot(AppContext &context, UserMessages &messages, QWidget *parent, Seams seams)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint)
     , m_context(context)
     , m_messages(messages)
     , m_ownPinger(seams.pinger ? nullptr : std::make_unique<IcmpPinger>())
@@ -71,7 +73,7 @@ void TFBoot::layOut()
     P_IP_Address = panel(this, u"P_IP_Address"_s, addressHeight);
     L_IP_Address = named(new QLabel(P_IP_Address), u"L_IP_Address"_s);
     L_IP_Address->setGeometry(16, 10, clientWidth - 32, 20);
-    QLineEdit **edits[] = {&E_IP1, &E_IP2, &E_IP3, &E_IP4};
+    QLineEdit **edits[] = { &E_IP1, &E_IP2, &E_IP3, &E_IP4 };
     int left = 16;
     for (int index = 0; index < 4; ++index) {
         QLineEdit *edit = named(new QLineEdit(u"0"_s, P_IP_Address), u"E_IP%1"_s.arg(index + 1));
@@ -105,8 +107,8 @@ void TFBoot::layOut()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    for (QWidget *stacked : {static_cast<QWidget *>(P_Title), static_cast<QWidget *>(P_IP_Address),
-                             static_cast<QWidget *>(P_Options), static_cast<QWidget *>(P_Button)})
+    for (QWidget *stacked : { static_cast<QWidget *>(P_Title), static_cast<QWidget *>(P_IP_Address),
+             static_cast<QWidget *>(P_Options), static_cast<QWidget *>(P_Button) })
         layout->addWidget(stacked);
     fixClientSize(this, clientWidth, titleHeight + addressHeight + optionsHeight + buttonHeight);
 
@@ -190,7 +192,7 @@ void TFBoot::hideEvent(QHideEvent *event)
 bool TFBoot::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
-        for (QLineEdit *edit : {E_IP1, E_IP2, E_IP3, E_IP4}) {
+        for (QLineEdit *edit : { E_IP1, E_IP2, E_IP3, E_IP4 }) {
             if (watched == edit)
                 return KeyPress(edit, static_cast<QKeyEvent *>(event));
         }
@@ -222,8 +224,8 @@ void TFBoot::setTestRunning(bool running)
 {
     // The window keeps serving its events during the test; a second test must not start inside it.
     m_testRunning = running;
-    for (QWidget *control : {static_cast<QWidget *>(Btn_Update), static_cast<QWidget *>(E_IP1),
-                             static_cast<QWidget *>(E_IP2), static_cast<QWidget *>(E_IP3), static_cast<QWidget *>(E_IP4)})
+    for (QWidget *control : { static_cast<QWidget *>(Btn_Update), static_cast<QWidget *>(E_IP1),
+             static_cast<QWidget *>(E_IP2), static_cast<QWidget *>(E_IP3), static_cast<QWidget *>(E_IP4) })
         control->setEnabled(!running);
 }
 
@@ -251,7 +253,8 @@ void TFBoot::Btn_UpdateClick()
     }
 
     m_context.settings.ipaddress = host();
-    m_context.updateOptions = UpdateOptions{CB_Update_Options->currentIndex(), CB_Update_Option_Read_Back->isChecked()};
+    m_context.updateOptions
+        = UpdateOptions { CB_Update_Options->currentIndex(), CB_Update_Option_Read_Back->isChecked() };
     if (const QString failure = Compile_XML_Parameter_New_Boot(); !failure.isEmpty()) {
         m_messages.error(texts(1038) + failure);
         return;
@@ -263,7 +266,8 @@ QString TFBoot::Compile_XML_Parameter_New_Boot()
 {
     UpdateJob job;
     job.deviceAddress = host();
-    job.option = UpdateJob::optionFromIndex(CB_Update_Options->currentIndex()).value_or(UpdateOption::FirmwareAndConfiguration);
+    job.option = UpdateJob::optionFromIndex(CB_Update_Options->currentIndex())
+                     .value_or(UpdateOption::FirmwareAndConfiguration);
     job.readBack = CB_Update_Option_Read_Back->isChecked();
     job.masterFolder = m_context.masterFolder();
     job.configurationFolder = m_context.configuration.folder;
@@ -274,12 +278,12 @@ void TFBoot::runUpdater()
 {
     const QString program = updaterProgramPath(m_context.programFolder());
     UpdaterProgressDialog progress(m_context.texts, this);
-    const ProgramRunOutcome outcome =
-        Start_Program(*m_runner, *m_clock, program, {}, false, m_updaterWaitLimitMs, [&progress](qint64 elapsedMs) {
-            progress.setElapsed(elapsedMs);
-            if (!progress.isVisible())
-                progress.show();
-        });
+    const ProgramRunOutcome outcome
+        = Start_Program(*m_runner, *m_clock, program, {}, false, m_updaterWaitLimitMs, [&progress](qint64 elapsedMs) {
+              progress.setElapsed(elapsedMs);
+              if (!progress.isVisible())
+                  progress.show();
+          });
     progress.hide();
     if (!outcome.started)
         m_messages.error(m_context.texts(1039) + program + u'\n' + outcome.failure);

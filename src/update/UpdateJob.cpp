@@ -52,19 +52,21 @@ std::optional<UpdateOption> UpdateJob::optionFromIndex(int index)
 
 QDomDocument UpdateJob::document() const
 {
-    const Operation firmware{fullNativePath(masterFolder, u"Sim41058.sim"_s), u"0x8000"_s, u"1"_s, u"1"_s, false};
-    const Operation bank1{fullNativePath(configurationFolder, u"bin/bank1.bin"_s), u"0x07000"_s, u"2"_s, u"0"_s, false};
-    const Operation bank2{fullNativePath(configurationFolder, u"bin/bank2.bin"_s), u"0x80000"_s, u"2"_s, u"0"_s, false};
+    const Operation firmware { fullNativePath(masterFolder, u"Sim41058.sim"_s), u"0x8000"_s, u"1"_s, u"1"_s, false };
+    const Operation bank1 { fullNativePath(configurationFolder, u"bin/bank1.bin"_s), u"0x07000"_s, u"2"_s, u"0"_s,
+        false };
+    const Operation bank2 { fullNativePath(configurationFolder, u"bin/bank2.bin"_s), u"0x80000"_s, u"2"_s, u"0"_s,
+        false };
     QList<Operation> operations;
     switch (option) {
     case UpdateOption::FirmwareAndConfiguration:
-        operations = {firmware, bank1, bank2};
+        operations = { firmware, bank1, bank2 };
         break;
     case UpdateOption::Firmware:
-        operations = {firmware};
+        operations = { firmware };
         break;
     case UpdateOption::Configuration:
-        operations = {bank1, bank2};
+        operations = { bank1, bank2 };
         break;
     }
     // The updater returns the device to its application after the last operation only.
@@ -82,7 +84,7 @@ QDomDocument UpdateJob::document() const
     addText(document, root, u"Address_Protection"_s, u"0x07800"_s);
     QDomElement protections = document.createElement(u"Protections"_s);
     root.appendChild(protections);
-    for (const QString &protection : {u"0x1B6"_s, u"0x425"_s, u"0x426"_s})
+    for (const QString &protection : { u"0x1B6"_s, u"0x425"_s, u"0x426"_s })
         addText(document, protections, u"Protection"_s, protection);
 
     QDomElement operationsElement = document.createElement(u"Operations"_s);

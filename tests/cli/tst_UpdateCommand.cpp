@@ -6,9 +6,9 @@
 #include "update/StartProgram.h"
 
 #include <QDir>
-#include <cerrno>
 #include <QFile>
 #include <QTest>
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -25,11 +25,11 @@ Run runUpdate(const QStringList &arguments)
     QString err;
     QTextStream outStream(&out);
     QTextStream errStream(&err);
-    CliStreams streams{outStream, errStream};
-    const int status = runCli(QStringList{u"qx41058-cli"_s, u"update"_s} + arguments, streams);
+    CliStreams streams { outStream, errStream };
+    const int status = runCli(QStringList { u"qx41058-cli"_s, u"update"_s } + arguments, streams);
     outStream.flush();
     errStream.flush();
-    return {status, out, err};
+    return { status, out, err };
 }
 
 // A program folder with a compiled configuration and, unless told otherwise, a stand-in updater
@@ -41,15 +41,15 @@ struct Installation {
         program.writeFile(u"PROJECTS/Plant/bin/bank1.bin"_s, QByteArray(2048, '\0'));
         program.writeFile(u"PROJECTS/Plant/bin/bank2.bin"_s, QByteArray(213, '\0'));
         if (withUpdater) {
-            const QString updater = program.writeFile(
-                u"Ethernet_Update"_s, "#!/bin/sh\ncp '" + program.filePath(u"Ethernet_Update.xml"_s).toUtf8() + "' '"
-                                          + program.filePath(u"seen.xml"_s).toUtf8() + "'\n");
+            const QString updater = program.writeFile(u"Ethernet_Update"_s,
+                "#!/bin/sh\ncp '" + program.filePath(u"Ethernet_Update.xml"_s).toUtf8() + "' '"
+                    + program.filePath(u"seen.xml"_s).toUtf8() + "'\n");
             QFile::setPermissions(updater, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
     }
     QStringList arguments(const QStringList &more) const
     {
-        return QStringList{configuration, u"--program-folder"_s, program.path()} + more;
+        return QStringList { configuration, u"--program-folder"_s, program.path() } + more;
     }
 
     TemporaryProgramFolder program;
@@ -79,11 +79,12 @@ void TestUpdateCommand::usageErrors_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
 
-    QTest::newRow("help") << QStringList{u"--help"_s} << 0;
-    QTest::newRow("no folder") << QStringList{u"--ip"_s, u"127.0.0.1"_s} << 2;
-    QTest::newRow("no address") << QStringList{u"folder"_s} << 2;
-    QTest::newRow("option 3") << QStringList{u"folder"_s, u"--ip"_s, u"127.0.0.1"_s, u"--option"_s, u"3"_s} << 2;
-    QTest::newRow("option text") << QStringList{u"folder"_s, u"--ip"_s, u"127.0.0.1"_s, u"--option"_s, u"firmware"_s} << 2;
+    QTest::newRow("help") << QStringList { u"--help"_s } << 0;
+    QTest::newRow("no folder") << QStringList { u"--ip"_s, u"127.0.0.1"_s } << 2;
+    QTest::newRow("no address") << QStringList { u"folder"_s } << 2;
+    QTest::newRow("option 3") << QStringList { u"folder"_s, u"--ip"_s, u"127.0.0.1"_s, u"--option"_s, u"3"_s } << 2;
+    QTest::newRow("option text") << QStringList { u"folder"_s, u"--ip"_s, u"127.0.0.1"_s, u"--option"_s, u"firmware"_s }
+                                 << 2;
 }
 
 void TestUpdateCommand::usageErrors()
@@ -99,20 +100,21 @@ void TestUpdateCommand::refusesWithoutImages()
 {
     Installation installation;
     QFile::remove(installation.program.filePath(u"PROJECTS/Plant/bin/bank2.bin"_s));
-    const Run run = runUpdate(installation.arguments({u"--ip"_s, u"127.0.0.1"_s}));
+    const Run run = runUpdate(installation.arguments({ u"--ip"_s, u"127.0.0.1"_s }));
     QCOMPARE(run.status, 1);
     QVERIFY(run.err.contains(u"bank2.bin"_s));
     QVERIFY(run.err.contains(u"qx41058-cli compile"_s));
     QVERIFY(!QFile::exists(installation.program.filePath(u"Ethernet_Update.xml"_s)));
 
-    const Run noFolder = runUpdate(QStringList{installation.program.filePath(u"PROJECTS/Gone"_s), u"--ip"_s, u"127.0.0.1"_s});
+    const Run noFolder
+        = runUpdate(QStringList { installation.program.filePath(u"PROJECTS/Gone"_s), u"--ip"_s, u"127.0.0.1"_s });
     QCOMPARE(noFolder.status, 1);
 }
 
 void TestUpdateCommand::addressThatIsNoLiteral()
 {
     Installation installation;
-    const Run run = runUpdate(installation.arguments({u"--ip"_s, u"127.0.0.a"_s}));
+    const Run run = runUpdate(installation.arguments({ u"--ip"_s, u"127.0.0.a"_s }));
     QCOMPARE(run.status, 1);
     QCOMPARE(run.err, u"Error!!! Check the Ip Address\n"_s);
     QVERIFY(!QFile::exists(installation.program.filePath(u"Ethernet_Update.xml"_s)));
@@ -123,7 +125,8 @@ void TestUpdateCommand::updatesThroughTheUpdater()
     if (const QString reason = icmpUnavailable(); !reason.isEmpty())
         QSKIP(qPrintable(u"ICMP echo cannot be sent here: "_s + reason));
     Installation installation;
-    const Run run = runUpdate(installation.arguments({u"--ip"_s, u"127.0.0.1"_s, u"--option"_s, u"2"_s, u"--no-read-back"_s}));
+    const Run run
+        = runUpdate(installation.arguments({ u"--ip"_s, u"127.0.0.1"_s, u"--option"_s, u"2"_s, u"--no-read-back"_s }));
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QVERIFY(run.err.isEmpty());
     QVERIFY(run.out.contains(u"ended after"_s));
@@ -135,7 +138,7 @@ void TestUpdateCommand::updatesThroughTheUpdater()
     const XmlElement *operations = job.root->firstChild(u"Operations");
     QCOMPARE(operations->children.size(), 2);
     QCOMPARE(operations->children.at(0).childText(u"Ope_FileName"),
-             QDir::toNativeSeparators(installation.configuration + u"/bin/bank1.bin"_s));
+        QDir::toNativeSeparators(installation.configuration + u"/bin/bank1.bin"_s));
     QCOMPARE(operations->children.at(1).childText(u"Ope_Read_Back"), u"0"_s);
 }
 
@@ -144,10 +147,11 @@ void TestUpdateCommand::missingUpdater()
     if (const QString reason = icmpUnavailable(); !reason.isEmpty())
         QSKIP(qPrintable(u"ICMP echo cannot be sent here: "_s + reason));
     Installation installation(false);
-    const Run run = runUpdate(installation.arguments({u"--ip"_s, u"127.0.0.1"_s}));
+    const Run run = runUpdate(installation.arguments({ u"--ip"_s, u"127.0.0.1"_s }));
     QCOMPARE(run.status, 1);
-    QCOMPARE(run.err, u"Error! The update program could not be started: "_s + updaterProgramPath(installation.program.path())
-                          + u'\n' + qt_error_string(ENOENT) + u'\n');
+    QCOMPARE(run.err,
+        u"Error! The update program could not be started: "_s + updaterProgramPath(installation.program.path()) + u'\n'
+            + qt_error_string(ENOENT) + u'\n');
 }
 
 QTEST_GUILESS_MAIN(TestUpdateCommand)

@@ -59,7 +59,7 @@ public:
         const QChar step = m_script.at(qMin<qsizetype>(m_asked++, m_script.size() - 1));
         if (step == u'E')
             return QStringLiteral("Network is unreachable");
-        requests.append({address, sequence, payload, m_clock.now});
+        requests.append({ address, sequence, payload, m_clock.now });
         m_answers = step == u'R';
         m_pending = true;
         return {};
@@ -116,8 +116,8 @@ private:
 
 class FakeProgramRunner final : public ProgramRunner {
 public:
-    std::unique_ptr<RunningProgram> start(const QString &program, const QStringList &arguments, bool hidden,
-                                          QString &failure) override
+    std::unique_ptr<RunningProgram> start(
+        const QString &program, const QStringList &arguments, bool hidden, QString &failure) override
     {
         started.append(program);
         lastArguments = arguments;

@@ -8,9 +8,9 @@
 #include <QFile>
 #include <QTest>
 
+#include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
-#include <arpa/inet.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sched.h>
@@ -45,8 +45,7 @@ bool writeSetting(const char *path, const QByteArray &value, QString &failure)
 // allowed in it for every group, so both socket kinds can be tried whatever the host allows.
 // The namespace goes away with the thread. Returns why the namespace could not be made, or an
 // empty text.
-template<typename Body>
-QString inOwnNetworkNamespace(bool echoReplies, Body body)
+template<typename Body> QString inOwnNetworkNamespace(bool echoReplies, Body body)
 {
     QString failure;
     std::thread worker([&] {
@@ -55,7 +54,7 @@ QString inOwnNetworkNamespace(bool echoReplies, Body body)
             return;
         }
         const int control = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        ifreq request{};
+        ifreq request {};
         std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
         if (control < 0 || ::ioctl(control, SIOCGIFFLAGS, &request) != 0) {
             failure = systemError("loopback flags");
@@ -86,7 +85,7 @@ void sendForeignEchoReply()
     const int fd = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
     if (fd < 0)
         return;
-    unsigned char packet[8 + 9] = {0, 0, 0, 0, 0, 0, 0, 0};
+    unsigned char packet[8 + 9] = { 0, 0, 0, 0, 0, 0, 0, 0 };
     std::memcpy(packet + 8, "127.0.0.1", 9);
     quint32 sum = 0;
     for (size_t index = 0; index < sizeof packet; index += 2)
@@ -95,7 +94,7 @@ void sendForeignEchoReply()
         sum = (sum & 0xFFFF) + (sum >> 16);
     packet[2] = static_cast<unsigned char>(~sum >> 8);
     packet[3] = static_cast<unsigned char>(~sum & 0xFF);
-    sockaddr_in to{};
+    sockaddr_in to {};
     to.sin_family = AF_INET;
     to.sin_addr.s_addr = htonl(loopback);
     ::sendto(fd, packet, sizeof packet, 0, reinterpret_cast<const sockaddr *>(&to), sizeof to);

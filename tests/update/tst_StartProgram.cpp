@@ -85,7 +85,8 @@ void TestStartProgram::updaterThatOutlastsTheLimitKeepsRunning()
     TemporaryProgramFolder folder;
     const QString done = folder.filePath(u"done"_s);
     // Lets go of the test's output at once, so the test runner does not wait for it.
-    const QString program = writeUpdater(folder, "exec >/dev/null 2>&1 </dev/null\nsleep 2\ntouch '" + done.toUtf8() + "'\n");
+    const QString program
+        = writeUpdater(folder, "exec >/dev/null 2>&1 </dev/null\nsleep 2\ntouch '" + done.toUtf8() + "'\n");
     NativeProgramRunner runner;
     SteadyClock clock(SteadyClock::Events::Ignore);
     const qint64 limitMs = 300;

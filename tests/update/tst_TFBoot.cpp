@@ -11,10 +11,10 @@
 #include "update/UpdaterProgressDialog.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,7 +54,7 @@ struct Fixture {
 
     void typeAddress(const QStringList &octets)
     {
-        QLineEdit *edits[] = {window.E_IP1, window.E_IP2, window.E_IP3, window.E_IP4};
+        QLineEdit *edits[] = { window.E_IP1, window.E_IP2, window.E_IP3, window.E_IP4 };
         for (int index = 0; index < 4; ++index)
             edits[index]->setText(octets.at(index));
     }
@@ -113,7 +113,7 @@ void TestTFBoot::controlsAndTexts()
 
     // The four panels, stacked in order, fill the 449-pixel-wide client area.
     int top = 0;
-    for (const QString &name : {u"P_Title"_s, u"P_IP_Address"_s, u"P_Options"_s, u"P_Button"_s}) {
+    for (const QString &name : { u"P_Title"_s, u"P_IP_Address"_s, u"P_Options"_s, u"P_Button"_s }) {
         const QWidget *panel = window.findChild<QWidget *>(name);
         QVERIFY2(panel && panel->isVisible(), qPrintable(name));
         QCOMPARE(panel->y(), top);
@@ -132,9 +132,9 @@ void TestTFBoot::formShowPresetsTheRememberedValues_data()
     QTest::addColumn<QString>("ipaddress");
     QTest::addColumn<QStringList>("octets");
 
-    const QStringList typedBefore{u"1"_s, u"2"_s, u"3"_s, u"4"_s};
-    QTest::newRow("stored address") << u"10.0.0.7"_s << QStringList{u"10"_s, u"0"_s, u"0"_s, u"7"_s};
-    QTest::newRow("blanks around the dots") << u"10 . 0 . 0 . 7"_s << QStringList{u"10"_s, u"0"_s, u"0"_s, u"7"_s};
+    const QStringList typedBefore { u"1"_s, u"2"_s, u"3"_s, u"4"_s };
+    QTest::newRow("stored address") << u"10.0.0.7"_s << QStringList { u"10"_s, u"0"_s, u"0"_s, u"7"_s };
+    QTest::newRow("blanks around the dots") << u"10 . 0 . 0 . 7"_s << QStringList { u"10"_s, u"0"_s, u"0"_s, u"7"_s };
     QTest::newRow("three octets: edits kept") << u"10.0.0"_s << typedBefore;
     QTest::newRow("octet above 255: edits kept") << u"10.0.0.300"_s << typedBefore;
     QTest::newRow("empty: edits kept") << QString() << typedBefore;
@@ -146,13 +146,14 @@ void TestTFBoot::formShowPresetsTheRememberedValues()
     QFETCH(QStringList, octets);
 
     Fixture fixture;
-    fixture.typeAddress({u"1"_s, u"2"_s, u"3"_s, u"4"_s});
+    fixture.typeAddress({ u"1"_s, u"2"_s, u"3"_s, u"4"_s });
     fixture.context.settings.ipaddress = ipaddress;
-    fixture.context.updateOptions = UpdateOptions{2, false};
+    fixture.context.updateOptions = UpdateOptions { 2, false };
     TFBoot &window = fixture.window;
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    QCOMPARE((QStringList{window.E_IP1->text(), window.E_IP2->text(), window.E_IP3->text(), window.E_IP4->text()}), octets);
+    QCOMPARE((QStringList { window.E_IP1->text(), window.E_IP2->text(), window.E_IP3->text(), window.E_IP4->text() }),
+        octets);
     QCOMPARE(window.CB_Update_Options->currentIndex(), 2);
     QVERIFY(!window.CB_Update_Option_Read_Back->isChecked());
     QTRY_VERIFY(window.E_IP1->hasFocus());
@@ -164,7 +165,7 @@ void TestTFBoot::dotMovesToTheNextOctet()
     TFBoot &window = fixture.window;
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    fixture.typeAddress({QString(), QString(), QString(), QString()});
+    fixture.typeAddress({ QString(), QString(), QString(), QString() });
     window.E_IP1->setFocus();
     QTRY_VERIFY(window.E_IP1->hasFocus());
     // Typed where the focus is, as the user types.
@@ -191,7 +192,7 @@ void TestTFBoot::updateRunsTheUpdaterWhenTheDeviceAnswers()
     Fixture fixture(u"R"_s);
     TFBoot &window = fixture.window;
     window.show();
-    fixture.typeAddress({u"127"_s, u"0"_s, u"0 "_s, u"1"_s});
+    fixture.typeAddress({ u"127"_s, u"0"_s, u"0 "_s, u"1"_s });
     window.CB_Update_Options->setCurrentIndex(1);
     window.CB_Update_Option_Read_Back->setChecked(false);
 
@@ -199,7 +200,8 @@ void TestTFBoot::updateRunsTheUpdaterWhenTheDeviceAnswers()
     QList<bool> enabledDuringTest;
     fixture.clock.onEvents = [&] {
         if (fixture.runner.started.isEmpty())
-            enabledDuringTest << (window.Btn_Update->isEnabled() || window.E_IP1->isEnabled() || window.E_IP4->isEnabled())
+            enabledDuringTest << (window.Btn_Update->isEnabled() || window.E_IP1->isEnabled()
+                || window.E_IP4->isEnabled())
                               << !window.CB_Update_Options->isEnabled() << !window.Btn_Cancel->isEnabled();
     };
     // While the updater runs, a modal dialog says so and for how long.
@@ -217,7 +219,7 @@ void TestTFBoot::updateRunsTheUpdaterWhenTheDeviceAnswers()
     QVERIFY(!enabledDuringTest.isEmpty());
     QVERIFY(!enabledDuringTest.contains(true));
     QVERIFY(window.Btn_Update->isEnabled() && window.E_IP1->isEnabled());
-    QCOMPARE(fixture.runner.started, QStringList{updaterProgramPath(fixture.program.path())});
+    QCOMPARE(fixture.runner.started, QStringList { updaterProgramPath(fixture.program.path()) });
     QCOMPARE(fixture.runner.lastArguments, QStringList());
     QVERIFY(!fixture.runner.lastHidden);
     QVERIFY(!progressShown.isEmpty());
@@ -245,9 +247,12 @@ void TestTFBoot::failedTestShowsItsMessage_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("device silent") << u"S"_s << u"1"_s << int(RecordingMessages::Kind::Warning) << u"Device Not Found!"_s;
-    QTest::newRow("answers, then silent") << u"RS"_s << u"1"_s << int(RecordingMessages::Kind::Warning) << u"Device Not Found!"_s;
-    QTest::newRow("letter in an octet") << u"R"_s << u"a"_s << int(RecordingMessages::Kind::Error) << u"Error!!! Check the Ip Address"_s;
+    QTest::newRow("device silent") << u"S"_s << u"1"_s << int(RecordingMessages::Kind::Warning)
+                                   << u"Device Not Found!"_s;
+    QTest::newRow("answers, then silent")
+        << u"RS"_s << u"1"_s << int(RecordingMessages::Kind::Warning) << u"Device Not Found!"_s;
+    QTest::newRow("letter in an octet") << u"R"_s << u"a"_s << int(RecordingMessages::Kind::Error)
+                                        << u"Error!!! Check the Ip Address"_s;
     // The system's reason follows the message when a request cannot be sent.
     QTest::newRow("request cannot be sent") << u"E"_s << u"1"_s << int(RecordingMessages::Kind::Error)
                                             << u"Error!!! Check the Ip Address\nNetwork is unreachable"_s;
@@ -262,10 +267,10 @@ void TestTFBoot::failedTestShowsItsMessage()
 
     Fixture fixture(script);
     fixture.context.settings.ipaddress = u"10.1.1.1"_s;
-    fixture.context.updateOptions = UpdateOptions{0, true};
+    fixture.context.updateOptions = UpdateOptions { 0, true };
     TFBoot &window = fixture.window;
     window.show();
-    fixture.typeAddress({u"127"_s, u"0"_s, u"0"_s, lastOctet});
+    fixture.typeAddress({ u"127"_s, u"0"_s, u"0"_s, lastOctet });
     window.CB_Update_Options->setCurrentIndex(2);
     window.Btn_UpdateClick();
 
@@ -286,7 +291,7 @@ void TestTFBoot::jobFileThatCannotBeWrittenIsReported()
     fixture.program.makeFolder(u"Ethernet_Update.xml"_s);
     TFBoot &window = fixture.window;
     window.show();
-    fixture.typeAddress({u"127"_s, u"0"_s, u"0"_s, u"1"_s});
+    fixture.typeAddress({ u"127"_s, u"0"_s, u"0"_s, u"1"_s });
     window.Btn_UpdateClick();
 
     QCOMPARE(fixture.messages.messages.size(), 1);
@@ -306,12 +311,13 @@ void TestTFBoot::missingUpdaterIsReported()
     Fixture fixture(u"R"_s, seams);
     TFBoot &window = fixture.window;
     window.show();
-    fixture.typeAddress({u"127"_s, u"0"_s, u"0"_s, u"1"_s});
+    fixture.typeAddress({ u"127"_s, u"0"_s, u"0"_s, u"1"_s });
     window.Btn_UpdateClick();
 
     const QString updater = updaterProgramPath(fixture.program.path());
     QCOMPARE(fixture.messages.texts(),
-             QStringList{u"Error! The update program could not be started: "_s + updater + u'\n' + qt_error_string(ENOENT)});
+        QStringList {
+            u"Error! The update program could not be started: "_s + updater + u'\n' + qt_error_string(ENOENT) });
     QCOMPARE(fixture.messages.messages.first().kind, RecordingMessages::Kind::Error);
     QVERIFY(QFile::exists(fixture.jobPath()));
     QVERIFY(!window.findChild<UpdaterProgressDialog *>() || !window.findChild<UpdaterProgressDialog *>()->isVisible());
@@ -322,7 +328,7 @@ void TestTFBoot::closingDuringTheTestAbandonsTheUpdate()
     Fixture fixture(u"S"_s);
     TFBoot &window = fixture.window;
     window.show();
-    fixture.typeAddress({u"127"_s, u"0"_s, u"0"_s, u"1"_s});
+    fixture.typeAddress({ u"127"_s, u"0"_s, u"0"_s, u"1"_s });
     int rounds = 0;
     fixture.clock.onEvents = [&] {
         if (++rounds == 5)
@@ -339,12 +345,12 @@ void TestTFBoot::closingDuringTheTestAbandonsTheUpdate()
 void TestTFBoot::mainWindowShowsItsUpdateWindow()
 {
     struct NoBrowser final : UrlOpener {
-        void open(const QUrl &) override {}
+        void open(const QUrl &) override { }
     } browser;
     TemporaryProgramFolder program;
     AppContext context(program.path());
     RecordingMessages messages;
-    TFTessaroneFirmWare mainWindow(context, GuiServices{messages, browser});
+    TFTessaroneFirmWare mainWindow(context, GuiServices { messages, browser });
     TFBoot *window = mainWindow.findChild<TFBoot *>(u"FBoot"_s);
     QVERIFY(window);
     QCOMPARE(mainWindow.FBoot, window);

@@ -26,8 +26,8 @@ QString treeDifference(const XmlElement &actual, const XmlElement &expected, con
     if (actual.children.size() != expected.children.size())
         return here + u": %1 children, expected %2"_s.arg(actual.children.size()).arg(expected.children.size());
     for (qsizetype index = 0; index < expected.children.size(); ++index) {
-        const QString difference =
-            treeDifference(actual.children.at(index), expected.children.at(index), here + u'[' + QString::number(index) + u']');
+        const QString difference = treeDifference(
+            actual.children.at(index), expected.children.at(index), here + u'[' + QString::number(index) + u']');
         if (!difference.isEmpty())
             return difference;
     }
@@ -55,20 +55,22 @@ void TestUpdateCore::splitIpAddress_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("octets"); // empty: refused
 
-    QTest::newRow("plain") << u"192.168.2.205"_s << QStringList{u"192"_s, u"168"_s, u"2"_s, u"205"_s};
-    QTest::newRow("bounds") << u"0.0.255.255"_s << QStringList{u"0"_s, u"0"_s, u"255"_s, u"255"_s};
-    QTest::newRow("blanks around dots and ends") << u"  10 . 0 . 0 . 7 "_s << QStringList{u"10"_s, u"0"_s, u"0"_s, u"7"_s};
-    QTest::newRow("tab and line break trimmed") << u"\t1.2.3.4\r\n"_s << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s};
-    QTest::newRow("integer reading forms") << u"0x0A.$FF.+1.-0"_s << QStringList{u"0x0A"_s, u"$FF"_s, u"+1"_s, u"-0"_s};
-    QTest::newRow("three octets") << u"10.0.0"_s << QStringList{};
-    QTest::newRow("octet above 255") << u"10.0.0.300"_s << QStringList{};
-    QTest::newRow("negative octet") << u"-1.0.0.0"_s << QStringList{};
-    QTest::newRow("five parts: last octet 4.5") << u"1.2.3.4.5"_s << QStringList{};
-    QTest::newRow("empty octet") << u"1..2.3"_s << QStringList{};
-    QTest::newRow("letter") << u"192.168.2.a"_s << QStringList{};
-    QTest::newRow("1000 is the not-a-number mark") << u"1000.0.0.0"_s << QStringList{};
-    QTest::newRow("empty") << QString() << QStringList{};
-    QTest::newRow("host name") << u"device.local"_s << QStringList{};
+    QTest::newRow("plain") << u"192.168.2.205"_s << QStringList { u"192"_s, u"168"_s, u"2"_s, u"205"_s };
+    QTest::newRow("bounds") << u"0.0.255.255"_s << QStringList { u"0"_s, u"0"_s, u"255"_s, u"255"_s };
+    QTest::newRow("blanks around dots and ends")
+        << u"  10 . 0 . 0 . 7 "_s << QStringList { u"10"_s, u"0"_s, u"0"_s, u"7"_s };
+    QTest::newRow("tab and line break trimmed") << u"\t1.2.3.4\r\n"_s << QStringList { u"1"_s, u"2"_s, u"3"_s, u"4"_s };
+    QTest::newRow("integer reading forms")
+        << u"0x0A.$FF.+1.-0"_s << QStringList { u"0x0A"_s, u"$FF"_s, u"+1"_s, u"-0"_s };
+    QTest::newRow("three octets") << u"10.0.0"_s << QStringList {};
+    QTest::newRow("octet above 255") << u"10.0.0.300"_s << QStringList {};
+    QTest::newRow("negative octet") << u"-1.0.0.0"_s << QStringList {};
+    QTest::newRow("five parts: last octet 4.5") << u"1.2.3.4.5"_s << QStringList {};
+    QTest::newRow("empty octet") << u"1..2.3"_s << QStringList {};
+    QTest::newRow("letter") << u"192.168.2.a"_s << QStringList {};
+    QTest::newRow("1000 is the not-a-number mark") << u"1000.0.0.0"_s << QStringList {};
+    QTest::newRow("empty") << QString() << QStringList {};
+    QTest::newRow("host name") << u"device.local"_s << QStringList {};
 }
 
 void TestUpdateCore::splitIpAddress()
@@ -98,16 +100,23 @@ void TestUpdateCore::sendPing_data()
     // A reply takes 1 ms; two replies with a pause between them end the test.
     QTest::newRow("always answers") << u"127.0.0.1"_s << u"R"_s << 1 << true << 1 << 2 << 2 << qint64(12) << qint64(12);
     // Every request waits its 400 ms and a 10 ms pause: 13 requests pass 5000 ms.
-    QTest::newRow("never answers") << u"127.0.0.1"_s << u"S"_s << 1 << false << 2 << 13 << 0 << qint64(5000) << qint64(5420);
-    QTest::newRow("answers, then falls silent") << u"127.0.0.1"_s << u"RS"_s << 1 << false << 2 << 14 << 1 << qint64(5000) << qint64(5420);
-    QTest::newRow("answers late, twice") << u"127.0.0.1"_s << silentUntilLate << 1 << true << 1 << 14 << 2 << qint64(4900) << qint64(5000);
+    QTest::newRow("never answers") << u"127.0.0.1"_s << u"S"_s << 1 << false << 2 << 13 << 0 << qint64(5000)
+                                   << qint64(5420);
+    QTest::newRow("answers, then falls silent")
+        << u"127.0.0.1"_s << u"RS"_s << 1 << false << 2 << 14 << 1 << qint64(5000) << qint64(5420);
+    QTest::newRow("answers late, twice") << u"127.0.0.1"_s << silentUntilLate << 1 << true << 1 << 14 << 2
+                                         << qint64(4900) << qint64(5000);
     // The 13th request is answered after 300 ms, past the 5 s: one reply is enough when it is the latest.
-    QTest::newRow("answers late, once") << u"127.0.0.1"_s << silentUntilLate << 300 << true << 1 << 13 << 1 << qint64(5000) << qint64(5420);
+    QTest::newRow("answers late, once") << u"127.0.0.1"_s << silentUntilLate << 300 << true << 1 << 13 << 1
+                                        << qint64(5000) << qint64(5420);
     QTest::newRow("send error") << u"127.0.0.1"_s << u"E"_s << 1 << false << 0 << 0 << 0 << qint64(0) << qint64(0);
     // The outcome of the request before the failed one stays.
-    QTest::newRow("send error after a silence") << u"127.0.0.1"_s << u"SE"_s << 1 << false << 2 << 1 << 0 << qint64(410) << qint64(410);
-    QTest::newRow("letter in an octet: never sent") << u"127.0.0.a"_s << u"R"_s << 1 << false << 0 << 0 << 0 << qint64(0) << qint64(0);
-    QTest::newRow("host name: never sent") << u"localhost"_s << u"R"_s << 1 << false << 0 << 0 << 0 << qint64(0) << qint64(0);
+    QTest::newRow("send error after a silence")
+        << u"127.0.0.1"_s << u"SE"_s << 1 << false << 2 << 1 << 0 << qint64(410) << qint64(410);
+    QTest::newRow("letter in an octet: never sent")
+        << u"127.0.0.a"_s << u"R"_s << 1 << false << 0 << 0 << 0 << qint64(0) << qint64(0);
+    QTest::newRow("host name: never sent")
+        << u"localhost"_s << u"R"_s << 1 << false << 0 << 0 << 0 << qint64(0) << qint64(0);
 }
 
 void TestUpdateCore::sendPing()
@@ -236,8 +245,8 @@ void TestUpdateCore::startProgramGivesUpAtTheLimit()
     FakeProgramRunner runner;
     runner.checksBeforeEnd = -1;
     QList<qint64> told;
-    const ProgramRunOutcome outcome =
-        Start_Program(runner, clock, u"/opt/updater"_s, {}, false, updaterWaitLimitMs, [&told](qint64 ms) { told.append(ms); });
+    const ProgramRunOutcome outcome = Start_Program(
+        runner, clock, u"/opt/updater"_s, {}, false, updaterWaitLimitMs, [&told](qint64 ms) { told.append(ms); });
     QVERIFY(outcome.started);
     QVERIFY(!outcome.ended);
     QCOMPARE(outcome.elapsedMs, 150000);
