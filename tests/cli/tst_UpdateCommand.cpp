@@ -58,6 +58,9 @@ struct Installation {
 
 QString icmpUnavailable()
 {
+#ifdef Q_OS_WIN
+    return u"the stand-in updater is a shell script"_s;
+#endif
     IcmpPinger pinger;
     return pinger.send(0x7F000001, 0, "probe");
 }

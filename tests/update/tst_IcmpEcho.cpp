@@ -168,6 +168,8 @@ void TestIcmpEcho::echoInOwnNamespace()
     });
     if (!failure.isEmpty())
         QSKIP(qPrintable(u"cannot make a network namespace for the test (needs root or CAP_SYS_ADMIN): "_s + failure));
+    if (kind == IcmpPinger::SocketKind::Raw && !sendFailure.isEmpty())
+        QSKIP(qPrintable(u"raw ICMP sockets are not allowed here: "_s + sendFailure));
     QVERIFY2(sendFailure.isEmpty(), qPrintable(sendFailure));
     QCOMPARE(opened, kind);
     QCOMPARE(first.has_value(), echoReplies);

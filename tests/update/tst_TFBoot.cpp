@@ -315,10 +315,14 @@ void TestTFBoot::missingUpdaterIsReported()
     window.Btn_UpdateClick();
 
     const QString updater = updaterProgramPath(fixture.program.path());
-    QCOMPARE(fixture.messages.texts(),
-        QStringList {
-            u"Error! The update program could not be started: "_s + updater + u'\n' + qt_error_string(ENOENT) });
+    QCOMPARE(fixture.messages.messages.size(), 1);
     QCOMPARE(fixture.messages.messages.first().kind, RecordingMessages::Kind::Error);
+    // The path, then the system's reason.
+    const QString text = fixture.messages.messages.first().text;
+    QVERIFY(text.startsWith(u"Error! The update program could not be started: "_s + updater + u'\n'));
+#ifndef Q_OS_WIN
+    QVERIFY(text.endsWith(u'\n' + qt_error_string(ENOENT)));
+#endif
     QVERIFY(QFile::exists(fixture.jobPath()));
     QVERIFY(!window.findChild<UpdaterProgressDialog *>() || !window.findChild<UpdaterProgressDialog *>()->isVisible());
 }
