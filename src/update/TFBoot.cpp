@@ -183,8 +183,8 @@ void TFBoot::showEvent(QShowEvent *event)
 
 void TFBoot::hideEvent(QHideEvent *event)
 {
-    // Closing the window during the test abandons the update.
-    if (m_testRunning)
+    // Closing the window during the test abandons the update; the window system hiding it does not.
+    if (m_testRunning && !event->spontaneous())
         m_test.abort();
     QDialog::hideEvent(event);
 }
