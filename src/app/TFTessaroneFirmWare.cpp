@@ -9,6 +9,7 @@
 #include "app/TFSoftOptions.h"
 #include "app/WindowParts.h"
 #include "base/UserMessages.h"
+#include "update/TFBoot.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -171,6 +172,7 @@ void TFTessaroneFirmWare::createWindows()
     FSoftOptions = new TFSoftOptions(m_context, m_services, m_versionServer, this);
     connect(FSoftOptions, &TFSoftOptions::languageChanged, this, &TFTessaroneFirmWare::Change_Language);
     connect(FSoftOptions, &TFSoftOptions::updateOptionsChanged, this, &TFTessaroneFirmWare::armUpdateTimer);
+    FBoot = new TFBoot(m_context, m_services.messages, this);
 }
 
 void TFTessaroneFirmWare::Set_Lang()
@@ -213,6 +215,7 @@ void TFTessaroneFirmWare::Change_Language()
     FNew_Project->Set_Lang();
     FOpenConf->Set_Lang();
     FSoftOptions->Set_Lang();
+    FBoot->Set_Lang();
 }
 
 void TFTessaroneFirmWare::Btn_Click(QPushButton *sender)
@@ -273,6 +276,12 @@ void TFTessaroneFirmWare::showTopics()
 
 void TFTessaroneFirmWare::Update_Device()
 {
+}
+
+void TFTessaroneFirmWare::showUpdateWindow()
+{
+    FBoot->Form_Type = 1;
+    FBoot->exec();
 }
 
 bool TFTessaroneFirmWare::Save_Setting()

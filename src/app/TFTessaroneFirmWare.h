@@ -12,6 +12,7 @@ class QPushButton;
 class QTimer;
 class SocketHttpClient;
 class TFAbout;
+class TFBoot;
 class TFNew_Project;
 class TFOpenConf;
 class TFSoftOptions;
@@ -34,6 +35,8 @@ public:
     // Applies the texts of every window again, after the text table was reloaded.
     void Change_Language();
     void Update_Device();
+    // Opens the update window in its Ethernet form, modally.
+    void showUpdateWindow();
     // Writes the settings file; a failure is told to the user.
     bool Save_Setting();
     void L_VelmoraClick();
@@ -78,6 +81,7 @@ public:
     TFOpenConf *FOpenConf;
     TFAbout *FAbout;
     TFSoftOptions *FSoftOptions;
+    TFBoot *FBoot;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -9,6 +9,7 @@ const QList<CliCommand> &cliCommands()
     static const QList<CliCommand> commands = {
         textsCommand(),
         checkUpdateCommand(),
+        updateCommand(),
     };
     return commands;
 }

@@ -29,3 +29,4 @@ int runCli(const QStringList &arguments, CliStreams &streams);
 // Commands, one file each.
 CliCommand textsCommand();
 CliCommand checkUpdateCommand();
+CliCommand updateCommand();
