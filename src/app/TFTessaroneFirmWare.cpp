@@ -6,6 +6,8 @@
 #include "app/TFOpenConf.h"
 #include "app/WindowParts.h"
 #include "base/UserMessages.h"
+#include "topics/TFMQTT_Set_Topic.h"
+#include "topics/TFTopicTemplate.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -159,6 +161,9 @@ void TFTessaroneFirmWare::createWindows()
 {
     FNew_Project = new TFNew_Project(m_context, m_services.messages, this);
     FOpenConf = new TFOpenConf(m_context, this);
+    FMQTT_Set_Topic = new TFMQTT_Set_Topic(m_context, m_services.messages, this);
+    FTopicTemplate = new TFTopicTemplate(m_context, this);
+    FMQTT_Set_Topic->useTemplateEditor(FTopicTemplate);
 }
 
 void TFTessaroneFirmWare::Set_Lang()
@@ -200,6 +205,8 @@ void TFTessaroneFirmWare::Change_Language()
     Set_Lang();
     FNew_Project->Set_Lang();
     FOpenConf->Set_Lang();
+    // The template editor takes its texts only when it is created.
+    FMQTT_Set_Topic->Set_Lang();
 }
 
 void TFTessaroneFirmWare::Btn_Click(QPushButton *sender)
@@ -253,6 +260,7 @@ void TFTessaroneFirmWare::showParameters()
 
 void TFTessaroneFirmWare::showTopics()
 {
+    FMQTT_Set_Topic->exec();
 }
 
 void TFTessaroneFirmWare::Update_Device()

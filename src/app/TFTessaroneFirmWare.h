@@ -9,8 +9,10 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QTimer;
+class TFMQTT_Set_Topic;
 class TFNew_Project;
 class TFOpenConf;
+class TFTopicTemplate;
 
 // The main wizard window: the hub that creates every other window once, holds the four steps
 // and the three corner buttons, and writes the settings when it closes.
@@ -65,6 +67,8 @@ public:
 
     TFNew_Project *FNew_Project;
     TFOpenConf *FOpenConf;
+    TFMQTT_Set_Topic *FMQTT_Set_Topic;
+    TFTopicTemplate *FTopicTemplate;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -192,7 +192,9 @@ void GridView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid() && index.column() > 0 && event->button() == Qt::LeftButton && cellDoubleClickHandler) {
-        // The press before the double-click has made the cell current.
+        // The handler works on the current cell: the double-clicked one.
+        if (index != currentIndex())
+            setCurrentIndex(index);
         if (cellDoubleClickHandler(index.row() + 1, shownColumnOf(index.column()))) {
             event->accept();
             return;

@@ -6,10 +6,21 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+// A user's double-click: the press that makes a cell current, then the double-click.
+void doubleClick(QWidget *widget, QPoint position)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, position);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, position);
+}
+}
 
 // The grid on screen: Enter navigation over hidden columns, header fitting, and editors that
 // leave a cell alone unless the user changed it.
@@ -131,17 +142,38 @@ private slots:
         const QPoint inside(header->sectionViewportPosition(1) + 10, header->height() / 2);
 
         m_autoSize = false;
-        QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, inside);
+        doubleClick(header->viewport(), inside);
         QCOMPARE(m_view->columnWidth(1), before);
 
         m_autoSize = true;
         const QRect cell = m_view->visualRect(m_table->index(0, 1));
-        QTest::mouseDClick(m_view->viewport(), Qt::LeftButton, {}, cell.center());
+        doubleClick(m_view->viewport(), cell.center());
         QCOMPARE(m_view->columnWidth(1), before);
         m_view->finishEditing();
 
-        QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, inside);
+        doubleClick(header->viewport(), inside);
         QCOMPARE(m_view->columnWidth(1), widest);
+    }
+
+    void hintsForTheHeaderAndForCellsThatDoNotFit()
+    {
+        m_view->gridHintHandler = [](int row, int column) { return row == 0 && column == 1 ? u"the topic"_s : QString(); };
+        QHeaderView *header = m_view->horizontalHeader();
+        const QPoint topicHeader(header->sectionViewportPosition(1) + 10, header->height() / 2);
+        QHelpEvent onHeader(QEvent::ToolTip, topicHeader, header->viewport()->mapToGlobal(topicHeader));
+        QApplication::sendEvent(header->viewport(), &onHeader);
+        QTRY_COMPARE(QToolTip::text(), u"the topic"_s);
+
+        const QString wide = u"a text far too wide for a column of eighty pixels"_s;
+        m_table->setCell(1, 1, wide);
+        m_table->setCell(1, 2, u"fits"_s);
+        for (const auto &[row, expected] : {std::pair{0, wide}, std::pair{1, QString()}}) {
+            QToolTip::hideText();
+            const QPoint inCell = m_view->visualRect(m_table->index(row, 1)).center();
+            QHelpEvent onCell(QEvent::ToolTip, inCell, m_view->viewport()->mapToGlobal(inCell));
+            QApplication::sendEvent(m_view->viewport(), &onCell);
+            QTRY_COMPARE(QToolTip::text(), expected);
+        }
     }
 
 private:
