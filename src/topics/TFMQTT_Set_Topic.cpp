@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTabWidget>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -126,6 +127,9 @@ void TFMQTT_Set_Topic::Set_Lang()
 void TFMQTT_Set_Topic::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // A window restored from the task bar is shown again too; only an opening starts afresh.
+    if (event->spontaneous())
+        return;
     centreOnScreen(this);
     FormShow();
 }

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -83,6 +84,9 @@ void TFTopicTemplate::Set_Lang()
 void TFTopicTemplate::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // A window restored from the task bar is shown again too; only an opening starts afresh.
+    if (event->spontaneous())
+        return;
     centreOnScreen(this);
     FormShow();
 }

@@ -315,6 +315,19 @@ private slots:
         QVERIFY(readWholeFile(topicsPath()).contains(R"(Topic="c2")"));
     }
 
+    void okTakesTheCellBeingEdited()
+    {
+        show();
+        GridView &grid = *m_window->ACG_Pub;
+        grid.setCurrentCell({1, 1});
+        grid.edit(grid.currentIndex());
+        QTest::keyClicks(QApplication::focusWidget(), u"typed/topic"_s);
+        m_window->publishTable()->setCell(3, 1, u"2"_s);
+        QTest::mouseClick(m_window->Btn_OK, Qt::LeftButton);
+        QVERIFY(m_messages.messages.isEmpty());
+        QVERIFY(readWholeFile(topicsPath()).contains(R"(<row Topic="typed/topic" Retained="" QoS="2")"));
+    }
+
     void okWithoutRulesWritesAnEmptyFile()
     {
         show();
