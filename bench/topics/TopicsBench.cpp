@@ -4,8 +4,8 @@
 // the same size. Run under QT_QPA_PLATFORM=offscreen.
 
 #include "app/AppContext.h"
-#include "app/TFTessaroneFirmWare.h"
 #include "app/GuiServices.h"
+#include "app/TFTessaroneFirmWare.h"
 #include "base/UserMessages.h"
 #include "tables/GridView.h"
 #include "topics/TFMQTT_Set_Topic.h"
@@ -30,27 +30,29 @@ using namespace Qt::StringLiterals;
 namespace {
 class SilentMessages final : public UserMessages {
 public:
-    void error(const QString &) override {}
-    void warning(const QString &) override {}
+    void error(const QString &) override { }
+    void warning(const QString &) override { }
     bool question(const QString &) override { return false; }
 };
 
 class NoBrowser final : public UrlOpener {
 public:
-    void open(const QUrl &) override {}
+    void open(const QUrl &) override { }
 };
 
 // Full tables with values of a realistic size, every field set.
 void fillRules(TopicTable &publish, TopicTable &subscribe)
 {
     for (int row = 1; row <= TopicTable::Capacity; ++row) {
-        publish.setRowCells(row, {u"plant/line%1/sensor/temperature"_s.arg(row), u"Y"_s, u"1"_s, u"Int"_s, u"2"_s,
-                                  QString::number(row * 4), u"192.168.10.%1"_s.arg(row), u"N"_s, u"$VALUE$"_s,
-                                  u"{\"t\":\"$TIME$\",\"v\":$VALUE$,\"d\":\"$DESC$\"}"_s, u"Y"_s, u"N"_s, u"N"_s,
-                                  u"60"_s, u"Temperature of line %1"_s.arg(row)});
-        subscribe.setRowCells(row, {u"plant/line%1/cmd/#"_s.arg(row), u"N"_s, u"2"_s, u"Byte"_s, u"1"_s,
-                                    QString::number(row), u"10.0.0.%1"_s.arg(row), u"502"_s, u"TCP"_s,
-                                    u"$VALUE$\r\n"_s, u"Y"_s, u"$VALUE$"_s, u"Command %1"_s.arg(row)});
+        publish.setRowCells(row,
+            { u"plant/line%1/sensor/temperature"_s.arg(row), u"Y"_s, u"1"_s, u"Int"_s, u"2"_s, QString::number(row * 4),
+                u"192.168.10.%1"_s.arg(row), u"N"_s, u"$VALUE$"_s,
+                u"{\"t\":\"$TIME$\",\"v\":$VALUE$,\"d\":\"$DESC$\"}"_s, u"Y"_s, u"N"_s, u"N"_s, u"60"_s,
+                u"Temperature of line %1"_s.arg(row) });
+        subscribe.setRowCells(row,
+            { u"plant/line%1/cmd/#"_s.arg(row), u"N"_s, u"2"_s, u"Byte"_s, u"1"_s, QString::number(row),
+                u"10.0.0.%1"_s.arg(row), u"502"_s, u"TCP"_s, u"$VALUE$\r\n"_s, u"Y"_s, u"$VALUE$"_s,
+                u"Command %1"_s.arg(row) });
     }
 }
 
@@ -147,7 +149,7 @@ public:
         painted->installEventFilter(this);
     }
     ~FirstPaint() override { m_painted->removeEventFilter(this); }
-    std::chrono::nanoseconds elapsed{0};
+    std::chrono::nanoseconds elapsed { 0 };
     QElapsedTimer clock;
 
 protected:
@@ -176,7 +178,7 @@ void BM_Step3ClickToPainted100Rules(benchmark::State &state)
     AppContext context(programFolder.path());
     SilentMessages messages;
     NoBrowser browser;
-    TFTessaroneFirmWare main(context, GuiServices{messages, browser});
+    TFTessaroneFirmWare main(context, GuiServices { messages, browser });
     QDir(context.projectsFolder()).mkpath(u"Bench/bin"_s);
     context.setActiveConfiguration(u"Bench"_s);
     {
@@ -224,7 +226,8 @@ BENCHMARK(BM_BareDialogShowToPainted)->UseManualTime()->Unit(benchmark::kMillise
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv(
+        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

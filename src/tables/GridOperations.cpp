@@ -85,8 +85,8 @@ void pasteRow(GridTable &table, int row, const QStringList &buffer)
     table.setRowCells(row, buffer);
 }
 
-void Grid_Paste_Row(GridTable &table, int row, bool copied, const QStringList &buffer, const TextTable &texts,
-                    UserMessages &messages)
+void Grid_Paste_Row(
+    GridTable &table, int row, bool copied, const QStringList &buffer, const TextTable &texts, UserMessages &messages)
 {
     if (!isDataRow(table, row))
         return;

@@ -22,10 +22,10 @@ void Grid_Copy_Row(const GridTable &table, int row, QStringList &buffer);
 
 // What a paste would do, checked in this order.
 enum class PasteCheck {
-    NotCopied,    // no row of this table was copied since its window was shown (text 1102)
+    NotCopied, // no row of this table was copied since its window was shown (text 1102)
     SizeMismatch, // the buffer does not fit the table (text 1101)
-    RowInUse,     // the target row holds text; the user must agree to overwrite it (text 1100)
-    Free,         // the paste may go ahead without a question
+    RowInUse, // the target row holds text; the user must agree to overwrite it (text 1100)
+    Free, // the paste may go ahead without a question
 };
 PasteCheck checkPaste(const GridTable &table, int row, bool copied, const QStringList &buffer);
 // The text that reports the check, or 0 for Free.
@@ -40,8 +40,8 @@ void pasteRow(GridTable &table, int row, const QStringList &buffer);
 
 // The paste command: the checks in order, an error box for a refusal, the overwrite question
 // for a used row, then the paste. The buffer and the copied flag stay as they are.
-void Grid_Paste_Row(GridTable &table, int row, bool copied, const QStringList &buffer, const TextTable &texts,
-                    UserMessages &messages);
+void Grid_Paste_Row(
+    GridTable &table, int row, bool copied, const QStringList &buffer, const TextTable &texts, UserMessages &messages);
 
 // The grid's current cell, its column counted among the shown columns only (0 is the number
 // column, 1 the first shown data column).

@@ -31,7 +31,7 @@ GridView::GridView(QWidget *parent)
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                    | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+        | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     setWordWrap(false);
     // The number column stands in for the vertical header.
     verticalHeader()->hide();
@@ -116,7 +116,7 @@ GridCursor GridView::currentCell() const
     const QModelIndex current = currentIndex();
     if (!current.isValid())
         return {};
-    return {current.row() + 1, qMax(shownColumnOf(current.column()), 0)};
+    return { current.row() + 1, qMax(shownColumnOf(current.column()), 0) };
 }
 
 void GridView::setCurrentCell(GridCursor cell)
@@ -142,7 +142,7 @@ int GridView::currentColumn() const
 void GridView::ensureCurrentCell()
 {
     if (!currentIndex().isValid())
-        setCurrentCell({1, 1});
+        setCurrentCell({ 1, 1 });
 }
 
 void GridView::finishEditing()

@@ -13,8 +13,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTabWidget>
 #include <QShowEvent>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -63,7 +63,7 @@ TFMQTT_Set_Topic::TFMQTT_Set_Topic(AppContext &context, UserMessages &messages, 
 
     auto *buttons = new QHBoxLayout(P_Button);
     buttons->setContentsMargins(8, 0, 8, 0);
-    for (QPushButton *button : {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow})
+    for (QPushButton *button : { Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow })
         buttons->addWidget(button);
     buttons->addStretch();
 
@@ -90,7 +90,8 @@ TFMQTT_Set_Topic::~TFMQTT_Set_Topic() = default;
 void TFMQTT_Set_Topic::connectGrid(GridView *grid)
 {
     grid->keyPressHandler = [this, grid](int &key) { ACG_MQTT_KeyPress(*grid, key); };
-    grid->cellDoubleClickHandler = [this, grid](int row, int shownColumn) { return ACG_MQTT_DblClickCell(*grid, row, shownColumn); };
+    grid->cellDoubleClickHandler
+        = [this, grid](int row, int shownColumn) { return ACG_MQTT_DblClickCell(*grid, row, shownColumn); };
     grid->gridHintHandler = [this, grid](int row, int column) { return ACG_MQTT_GridHint(*grid, row, column); };
 }
 
@@ -104,8 +105,12 @@ void TFMQTT_Set_Topic::Set_Lang()
         int caption;
         int hint;
     } buttons[] = {
-        {Btn_OK, 702, 708}, {Btn_Cancel, 703, 709}, {Btn_DelRow, 704, 710},
-        {Btn_InsRow, 705, 711}, {Btn_CopyRow, 706, 712}, {Btn_PasteRow, 707, 713},
+        { Btn_OK, 702, 708 },
+        { Btn_Cancel, 703, 709 },
+        { Btn_DelRow, 704, 710 },
+        { Btn_InsRow, 705, 711 },
+        { Btn_CopyRow, 706, 712 },
+        { Btn_PasteRow, 707, 713 },
     };
     for (const auto &entry : buttons) {
         entry.button->setText(texts(entry.caption));
@@ -156,7 +161,8 @@ void TFMQTT_Set_Topic::FormShow()
 void TFMQTT_Set_Topic::showLoadReport(const QString &message)
 {
     // Told once the window stands, so the box belongs to it.
-    QMetaObject::invokeMethod(this, [this, message] { m_messages.error(message); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, message] { m_messages.error(message); }, Qt::QueuedConnection);
 }
 
 TopicTable &TFMQTT_Set_Topic::activeTable() const

@@ -7,9 +7,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QTableWidget>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -17,7 +17,9 @@
 using namespace Qt::StringLiterals;
 
 TFTopicTemplate::TFTopicTemplate(AppContext &context, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint)
     , P_Title(new TitlePanel(this))
     , RE_TopicTemplate(named(new QPlainTextEdit(this), u"RE_TopicTemplate"_s))
     , Splitter1(named(new QSplitter(Qt::Vertical, this), u"Splitter1"_s))
@@ -37,7 +39,7 @@ TFTopicTemplate::TFTopicTemplate(AppContext &context, QWidget *parent)
     ASG_Keywords->setColumnWidth(0, 200);
     ASG_Keywords->setColumnWidth(1, 380);
     ASG_Keywords->verticalHeader()->hide();
-    ASG_Keywords->setHorizontalHeaderLabels({QString(), QString()});
+    ASG_Keywords->setHorizontalHeaderLabels({ QString(), QString() });
 
     auto *legend = new QVBoxLayout(P_Legend);
     legend->setContentsMargins(0, 4, 0, 0);
@@ -76,7 +78,7 @@ void TFTopicTemplate::Set_Lang()
     setWindowTitle(texts(1700));
     P_Title->L_SW_Desc->setText(texts(1702));
     L_List_Keywords->setText(texts(1704));
-    ASG_Keywords->setHorizontalHeaderLabels({texts(1705), texts(1706)});
+    ASG_Keywords->setHorizontalHeaderLabels({ texts(1705), texts(1706) });
     Btn_OK->setText(texts(1707));
     Btn_Cancel->setText(texts(1708));
 }
@@ -105,7 +107,7 @@ void TFTopicTemplate::Laod_Keywords()
 {
     QList<std::pair<QString, QString>> keywords;
     if (TopicTemplate)
-        keywords = {{u"$TIME$"_s, m_context.texts(1740)}, {u"$DESC$"_s, m_context.texts(1726)}};
+        keywords = { { u"$TIME$"_s, m_context.texts(1740) }, { u"$DESC$"_s, m_context.texts(1726) } };
     // With no keyword the legend still shows one empty row under its header.
     const int rows = qMax(static_cast<int>(keywords.size()), 1);
     ASG_Keywords->clearContents();

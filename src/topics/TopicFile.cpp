@@ -45,7 +45,7 @@ std::optional<XmlElement> readUpToFault(QIODevice &device)
             XmlElement element;
             element.name = reader.name().toString();
             for (const QXmlStreamAttribute &attribute : reader.attributes())
-                element.attributes.append({attribute.qualifiedName().toString(), attribute.value().toString()});
+                element.attributes.append({ attribute.qualifiedName().toString(), attribute.value().toString() });
             open.append(std::move(element));
             break;
         }
@@ -68,7 +68,7 @@ void fillTable(const XmlElement &root, TopicTable &table, bool reportMissingSect
     const XmlElement *rows = root.firstChild(section);
     if (!rows) {
         if (reportMissingSection)
-            report.problems.append({TopicLoadProblem::Kind::MissingSection, section, 0, {}, 0, {}});
+            report.problems.append({ TopicLoadProblem::Kind::MissingSection, section, 0, {}, 0, {} });
         return;
     }
     const QList<TopicField> &fields = table.fields();
@@ -90,10 +90,11 @@ void fillTable(const XmlElement &root, TopicTable &table, bool reportMissingSect
         }
         table.setRowCells(i + 1, cells);
         if (!missing.isEmpty())
-            report.problems.append({TopicLoadProblem::Kind::MissingAttributes, section, i + 1, missing, 0, {}});
+            report.problems.append({ TopicLoadProblem::Kind::MissingAttributes, section, i + 1, missing, 0, {} });
     }
     if (rows->children.size() > TopicTable::Capacity)
-        report.problems.append({TopicLoadProblem::Kind::TooManyRows, section, 0, {}, static_cast<int>(rows->children.size()), {}});
+        report.problems.append(
+            { TopicLoadProblem::Kind::TooManyRows, section, 0, {}, static_cast<int>(rows->children.size()), {} });
 }
 
 void writeTable(QXmlStreamWriter &writer, const TopicTable &table)
@@ -114,7 +115,7 @@ QString TopicLoadReport::message(const TextTable &texts) const
 {
     if (problems.isEmpty())
         return {};
-    QStringList lines{texts(firstLineText)};
+    QStringList lines { texts(firstLineText) };
     int listedRows = 0;
     for (const TopicLoadProblem &problem : problems) {
         switch (problem.kind) {
@@ -129,7 +130,8 @@ QString TopicLoadReport::message(const TextTable &texts) const
             break;
         case TopicLoadProblem::Kind::MissingAttributes:
             if (++listedRows <= listedRowsAtMost)
-                lines.append(texts(missingAttributesText).arg(QString::number(problem.row), problem.section, problem.attributes.join(u", "_s)));
+                lines.append(texts(missingAttributesText)
+                                 .arg(QString::number(problem.row), problem.section, problem.attributes.join(u", "_s)));
             else if (listedRows == listedRowsAtMost + 1)
                 lines.append(u"..."_s);
             break;
@@ -151,7 +153,7 @@ TopicLoadReport TopicFile::read(QIODevice &device, TopicTable &publish, TopicTab
     XmlReadResult document = readXml(device);
     bool wellFormed = document.ok();
     if (!wellFormed) {
-        report.problems.append({TopicLoadProblem::Kind::NotWellFormed, {}, 0, {}, 0, document.describeError()});
+        report.problems.append({ TopicLoadProblem::Kind::NotWellFormed, {}, 0, {}, 0, document.describeError() });
         // What stands before the fault is still the user's work.
         if (device.seek(0))
             document.root = readUpToFault(device);
@@ -175,9 +177,10 @@ TopicLoadReport TopicFile::load(const QString &path, TopicTable &publish, TopicT
     if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
         TopicLoadReport report;
         report.fileFound = true;
-        const QString reason = info.isDir() ? QCoreApplication::translate("TopicFile", "%1 is a folder").arg(QDir::toNativeSeparators(path))
-                                            : file.errorString();
-        report.problems.append({TopicLoadProblem::Kind::Unreadable, {}, 0, {}, 0, reason});
+        const QString reason = info.isDir()
+            ? QCoreApplication::translate("TopicFile", "%1 is a folder").arg(QDir::toNativeSeparators(path))
+            : file.errorString();
+        report.problems.append({ TopicLoadProblem::Kind::Unreadable, {}, 0, {}, 0, reason });
         return report;
     }
     return read(file, publish, subscribe);

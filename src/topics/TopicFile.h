@@ -12,11 +12,11 @@ class TopicTable;
 // Something in MQTT_Set_Topic.xml that kept it from being loaded whole.
 struct TopicLoadProblem {
     enum class Kind {
-        Unreadable,        // the file exists but cannot be opened; detail says why
-        NotWellFormed,     // detail gives the fault with its line and column
-        MissingSection,    // section
+        Unreadable, // the file exists but cannot be opened; detail says why
+        NotWellFormed, // detail gives the fault with its line and column
+        MissingSection, // section
         MissingAttributes, // section, row and the required attributes left empty
-        TooManyRows,       // section and the number of rows it holds
+        TooManyRows, // section and the number of rows it holds
     };
     Kind kind = Kind::Unreadable;
     QString section;

@@ -9,53 +9,53 @@ namespace {
 QList<TopicField> publishFields()
 {
     return {
-        {u"Topic"_s, GridEditor::Text, 715, 719, 300, true, {}},
-        {u"Retained"_s, GridEditor::CheckBox, 716, 720, 60, true, {}},
-        {u"QoS"_s, GridEditor::DropDownList, 717, 721, 80, true, {}},
-        {u"DataType"_s, GridEditor::Text, 0, 0, 0, false, {}},
-        {u"Dimension"_s, GridEditor::Text, 0, 0, 0, false, {}},
-        {u"Position"_s, GridEditor::Text, 0, 0, 0, false, {}},
-        {u"IPAddress"_s, GridEditor::Text, 0, 0, 0, false, {}},
-        {u"FormatHex"_s, GridEditor::CheckBox, 5000, 5002, 40, false, u"N"_s},
-        {u"InputTemplate"_s, GridEditor::Text, 763, 765, 120, false, {}},
-        {u"Template"_s, GridEditor::EditableDropDown, 735, 736, 130, false, {}},
-        {u"OnChange"_s, GridEditor::Text, 0, 0, 0, false, u"N"_s},
-        {u"OnCMD"_s, GridEditor::Text, 0, 0, 0, false, u"N"_s},
-        {u"OnTimer"_s, GridEditor::Text, 0, 0, 0, false, u"N"_s},
-        {u"Time"_s, GridEditor::Text, 0, 0, 0, false, {}},
-        {u"Mnemonic"_s, GridEditor::Text, 718, 722, 170, true, {}},
+        { u"Topic"_s, GridEditor::Text, 715, 719, 300, true, {} },
+        { u"Retained"_s, GridEditor::CheckBox, 716, 720, 60, true, {} },
+        { u"QoS"_s, GridEditor::DropDownList, 717, 721, 80, true, {} },
+        { u"DataType"_s, GridEditor::Text, 0, 0, 0, false, {} },
+        { u"Dimension"_s, GridEditor::Text, 0, 0, 0, false, {} },
+        { u"Position"_s, GridEditor::Text, 0, 0, 0, false, {} },
+        { u"IPAddress"_s, GridEditor::Text, 0, 0, 0, false, {} },
+        { u"FormatHex"_s, GridEditor::CheckBox, 5000, 5002, 40, false, u"N"_s },
+        { u"InputTemplate"_s, GridEditor::Text, 763, 765, 120, false, {} },
+        { u"Template"_s, GridEditor::EditableDropDown, 735, 736, 130, false, {} },
+        { u"OnChange"_s, GridEditor::Text, 0, 0, 0, false, u"N"_s },
+        { u"OnCMD"_s, GridEditor::Text, 0, 0, 0, false, u"N"_s },
+        { u"OnTimer"_s, GridEditor::Text, 0, 0, 0, false, u"N"_s },
+        { u"Time"_s, GridEditor::Text, 0, 0, 0, false, {} },
+        { u"Mnemonic"_s, GridEditor::Text, 718, 722, 170, true, {} },
     };
 }
 
 QList<TopicField> subscribeFields()
 {
     return {
-        {u"Topic"_s, GridEditor::Text, 725, 729, 300, true, {}},
-        {u"Retained"_s, GridEditor::Text, 0, 0, 0, true, {}},
-        {u"QoS"_s, GridEditor::DropDownList, 727, 731, 80, true, {}},
-        {u"DataType"_s, GridEditor::Text, 0, 0, 0, false, {}},
-        {u"Dimension"_s, GridEditor::Text, 0, 0, 0, false, {}},
-        {u"Position"_s, GridEditor::Text, 0, 0, 0, false, {}},
-        {u"IPAddress"_s, GridEditor::Text, 0, 0, 0, false, {}},
-        {u"Port"_s, GridEditor::Text, 0, 0, 0, false, {}},
-        {u"EthType"_s, GridEditor::Text, 0, 0, 0, false, {}},
-        {u"InputTemplate"_s, GridEditor::Text, 769, 773, 130, false, {}},
-        {u"FormatHex"_s, GridEditor::CheckBox, 5001, 5003, 40, false, u"N"_s},
-        {u"Template"_s, GridEditor::EditableDropDown, 746, 750, 130, false, {}},
-        {u"Mnemonic"_s, GridEditor::Text, 728, 732, 220, true, {}},
+        { u"Topic"_s, GridEditor::Text, 725, 729, 300, true, {} },
+        { u"Retained"_s, GridEditor::Text, 0, 0, 0, true, {} },
+        { u"QoS"_s, GridEditor::DropDownList, 727, 731, 80, true, {} },
+        { u"DataType"_s, GridEditor::Text, 0, 0, 0, false, {} },
+        { u"Dimension"_s, GridEditor::Text, 0, 0, 0, false, {} },
+        { u"Position"_s, GridEditor::Text, 0, 0, 0, false, {} },
+        { u"IPAddress"_s, GridEditor::Text, 0, 0, 0, false, {} },
+        { u"Port"_s, GridEditor::Text, 0, 0, 0, false, {} },
+        { u"EthType"_s, GridEditor::Text, 0, 0, 0, false, {} },
+        { u"InputTemplate"_s, GridEditor::Text, 769, 773, 130, false, {} },
+        { u"FormatHex"_s, GridEditor::CheckBox, 5001, 5003, 40, false, u"N"_s },
+        { u"Template"_s, GridEditor::EditableDropDown, 746, 750, 130, false, {} },
+        { u"Mnemonic"_s, GridEditor::Text, 728, 732, 220, true, {} },
     };
 }
 
 QList<GridColumn> gridColumns(const QList<TopicField> &fields)
 {
     QList<GridColumn> columns;
-    columns.append({u"N"_s, GridEditor::Text, true, 40, {}});
+    columns.append({ u"N"_s, GridEditor::Text, true, 40, {} });
     for (const TopicField &field : fields) {
-        GridColumn column{field.attribute, field.editor, field.shown(), field.width, {}};
+        GridColumn column { field.attribute, field.editor, field.shown(), field.width, {} };
         if (field.editor == GridEditor::DropDownList)
-            column.items = QStringList{u"0"_s, u"1"_s, u"2"_s};
+            column.items = QStringList { u"0"_s, u"1"_s, u"2"_s };
         else if (field.editor == GridEditor::EditableDropDown)
-            column.items = QStringList{u"$VALUE$"_s};
+            column.items = QStringList { u"$VALUE$"_s };
         columns.append(column);
     }
     return columns;

@@ -14,8 +14,8 @@ struct TableTexts {
     int ruleAfterEnd;
 };
 
-constexpr TableTexts publishTexts{777, 778, 783, 785, 781};
-constexpr TableTexts subscribeTexts{779, 780, 784, 786, 782};
+constexpr TableTexts publishTexts { 777, 778, 783, 785, 781 };
+constexpr TableTexts subscribeTexts { 779, 780, 784, 786, 782 };
 
 bool isQosLevel(const QString &text)
 {
@@ -51,19 +51,19 @@ TopicCheck checkTable(const TopicTable &table, const TableTexts &texts)
     const int end = table.endOfRules();
     for (int row = 1; row < end; ++row) {
         if (Error_In_Topic_Template(trimBlanksAndControls(table.cell(table.inputTemplateColumn(), row))))
-            return {texts.inputTemplate, row};
+            return { texts.inputTemplate, row };
         if (Error_In_Topic_Template(trimBlanksAndControls(table.cell(table.templateColumn(), row))))
-            return {texts.outputTemplate, row};
+            return { texts.outputTemplate, row };
         if (!isQosLevel(table.cell(table.qosColumn(), row)))
-            return {texts.qos, row};
+            return { texts.qos, row };
         for (int column = 1; column < table.gridColumnCount(); ++column) {
             if (!isStorable(table.cell(column, row)))
-                return {texts.unstorable, row};
+                return { texts.unstorable, row };
         }
     }
     for (int row = end + 1; row < table.gridRowCount(); ++row) {
         if (table.isRule(row))
-            return {texts.ruleAfterEnd, end};
+            return { texts.ruleAfterEnd, end };
     }
     return {};
 }

@@ -1,5 +1,5 @@
-#include "common/TestSupport.h"
 #include "tables/GridOperations.h"
+#include "common/TestSupport.h"
 #include "tables/GridTable.h"
 #include "text/TextTable.h"
 
@@ -15,12 +15,11 @@ const QString letters = u"ABCD"_s;
 
 GridTable *makeTable(QObject *parent)
 {
-    return new GridTable({{u"N"_s, GridEditor::Text, true, 40, {}},
-                          {u"Topic"_s, GridEditor::Text, true, 100, {}},
-                          {u"Flag"_s, GridEditor::CheckBox, true, 40, {}},
-                          {u"Hidden"_s, GridEditor::Text, false, 0, {}},
-                          {u"QoS"_s, GridEditor::DropDownList, true, 40, {u"0"_s, u"1"_s, u"2"_s}}},
-                         dataRows + 1, parent);
+    return new GridTable(
+        { { u"N"_s, GridEditor::Text, true, 40, {} }, { u"Topic"_s, GridEditor::Text, true, 100, {} },
+            { u"Flag"_s, GridEditor::CheckBox, true, 40, {} }, { u"Hidden"_s, GridEditor::Text, false, 0, {} },
+            { u"QoS"_s, GridEditor::DropDownList, true, 40, { u"0"_s, u"1"_s, u"2"_s } } },
+        dataRows + 1, parent);
 }
 
 // Fills each data row from a tag per row: "3" gives the cells "3A", "3B", "3C", "3D"; "-" an
@@ -69,7 +68,8 @@ private slots:
     void init()
     {
         m_table = makeTable(this);
-        m_tester = new QAbstractItemModelTester(m_table, QAbstractItemModelTester::FailureReportingMode::QtTest, m_table);
+        m_tester
+            = new QAbstractItemModelTester(m_table, QAbstractItemModelTester::FailureReportingMode::QtTest, m_table);
         m_texts.Default_Texts();
         m_messages.clear();
     }
@@ -95,7 +95,7 @@ private slots:
         fill(*m_table, before);
         Grid_Delete_Row(*m_table, row);
         QCOMPARE(tagsOf(*m_table), after);
-        QCOMPARE(numbers(*m_table), QStringList({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}));
+        QCOMPARE(numbers(*m_table), QStringList({ u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s }));
         QCOMPARE(m_table->cell(1, 0), u"Topic"_s);
     }
 
@@ -116,22 +116,22 @@ private slots:
         fill(*m_table, before);
         Grid_Insert_Row(*m_table, row, false);
         QCOMPARE(tagsOf(*m_table), after);
-        QCOMPARE(numbers(*m_table), QStringList({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}));
+        QCOMPARE(numbers(*m_table), QStringList({ u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s }));
     }
 
     void insertRowWithEnabledDefaultTicksColumnOne()
     {
         fill(*m_table, u"1 2 3 4 5"_s);
         Grid_Insert_Row(*m_table, 2, true);
-        QCOMPARE(m_table->rowCells(2), QStringList({u"Y"_s, QString(), QString(), QString()}));
+        QCOMPARE(m_table->rowCells(2), QStringList({ u"Y"_s, QString(), QString(), QString() }));
     }
 
     void copyTakesEveryColumnButTheNumber()
     {
         fill(*m_table, u"1 2 3 4 5"_s);
-        QStringList buffer{u"old"_s};
+        QStringList buffer { u"old"_s };
         Grid_Copy_Row(*m_table, 4, buffer);
-        QCOMPARE(buffer, QStringList({u"4A"_s, u"4B"_s, u"4C"_s, u"4D"_s}));
+        QCOMPARE(buffer, QStringList({ u"4A"_s, u"4B"_s, u"4C"_s, u"4D"_s }));
     }
 
     void pasteChecks_data()
@@ -142,19 +142,26 @@ private slots:
         QTest::addColumn<bool>("answer");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("pasted");
-        const QStringList good{u"9A"_s, u"Y"_s, u"9C"_s, u"2"_s};
-        const QStringList empty{QString(), QString(), QString(), QString()};
-        QTest::newRow("no copy since shown, even with a buffer") << false << good << empty << true << "E:Error!!! Copy a valid row before Paste it" << false;
-        QTest::newRow("no copy wins over a wrong buffer") << false << QStringList{u"x"_s} << empty << true << "E:Error!!! Copy a valid row before Paste it" << false;
-        QTest::newRow("buffer of another table") << true << QStringList{u"a"_s, u"b"_s} << empty << true
-                                                 << "E:Error in the Copy values!!! Copy a valid row before Paste it" << false;
+        const QStringList good { u"9A"_s, u"Y"_s, u"9C"_s, u"2"_s };
+        const QStringList empty { QString(), QString(), QString(), QString() };
+        QTest::newRow("no copy since shown, even with a buffer")
+            << false << good << empty << true << "E:Error!!! Copy a valid row before Paste it" << false;
+        QTest::newRow("no copy wins over a wrong buffer") << false << QStringList { u"x"_s } << empty << true
+                                                          << "E:Error!!! Copy a valid row before Paste it" << false;
+        QTest::newRow("buffer of another table")
+            << true << QStringList { u"a"_s, u"b"_s } << empty << true
+            << "E:Error in the Copy values!!! Copy a valid row before Paste it" << false;
         QTest::newRow("empty row, no question") << true << good << empty << false << "" << true;
-        QTest::newRow("only check boxes set, no question") << true << good << QStringList{QString(), u"Y"_s, QString(), QString()} << false << "" << true;
-        QTest::newRow("only blanks and controls, no question") << true << good << QStringList{u"  \t"_s, u"N"_s, u" "_s, QString()} << false << "" << true;
-        QTest::newRow("hidden column in use, answered No") << true << good << QStringList{QString(), QString(), u"h"_s, QString()} << false
-                                                           << "Q:Row Already used. Do you want to overwrite the values?" << false;
-        QTest::newRow("row in use, answered Yes") << true << good << QStringList{u"t"_s, QString(), QString(), QString()} << true
-                                                  << "Q:Row Already used. Do you want to overwrite the values?" << true;
+        QTest::newRow("only check boxes set, no question")
+            << true << good << QStringList { QString(), u"Y"_s, QString(), QString() } << false << "" << true;
+        QTest::newRow("only blanks and controls, no question")
+            << true << good << QStringList { u"  \t"_s, u"N"_s, u" "_s, QString() } << false << "" << true;
+        QTest::newRow("hidden column in use, answered No")
+            << true << good << QStringList { QString(), QString(), u"h"_s, QString() } << false
+            << "Q:Row Already used. Do you want to overwrite the values?" << false;
+        QTest::newRow("row in use, answered Yes")
+            << true << good << QStringList { u"t"_s, QString(), QString(), QString() } << true
+            << "Q:Row Already used. Do you want to overwrite the values?" << true;
     }
     void pasteChecks()
     {
@@ -165,7 +172,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(bool, pasted);
         m_table->setRowCells(2, target);
-        m_messages.setNextAnswers({answer});
+        m_messages.setNextAnswers({ answer });
         Grid_Paste_Row(*m_table, 2, copied, buffer, m_texts, m_messages);
 
         QStringList recorded;
@@ -177,7 +184,7 @@ private slots:
 
     void pasteKeepsCheckBoxTextsAndTheBuffer()
     {
-        const QStringList buffer{u"9A"_s, QString(), u"9C"_s, u"1"_s};
+        const QStringList buffer { u"9A"_s, QString(), u"9C"_s, u"1"_s };
         Grid_Paste_Row(*m_table, 1, true, buffer, m_texts, m_messages);
         Grid_Paste_Row(*m_table, 3, true, buffer, m_texts, m_messages);
         QCOMPARE(m_table->rowCells(1), buffer);
@@ -226,7 +233,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, row);
         QFETCH(int, column);
-        GridCursor cursor{row, column};
+        GridCursor cursor { row, column };
         nextCellOnEnter(option, key, cursor, 4, dataRows + 1);
         QTEST(key, "keyAfter");
         QTEST(cursor.row, "rowAfter");

@@ -1,6 +1,6 @@
+#include "tables/GridView.h"
 #include "common/TestSupport.h"
 #include "tables/GridTable.h"
-#include "tables/GridView.h"
 #include "tables/GridViewOperations.h"
 
 #include <QApplication>
@@ -30,13 +30,12 @@ class GridViewTest : public QObject {
 private slots:
     void init()
     {
-        m_table = new GridTable({{u"N"_s, GridEditor::Text, true, 40, {}},
-                                 {u"Topic"_s, GridEditor::Text, true, 80, {}},
-                                 {u"Hidden"_s, GridEditor::Text, false, 0, {}},
-                                 {u"Flag"_s, GridEditor::CheckBox, true, 40, {}},
-                                 {u"QoS"_s, GridEditor::DropDownList, true, 60, {u"0"_s, u"1"_s, u"2"_s}},
-                                 {u"Template"_s, GridEditor::EditableDropDown, true, 80, {u"$VALUE$"_s}}},
-                                4);
+        m_table = new GridTable(
+            { { u"N"_s, GridEditor::Text, true, 40, {} }, { u"Topic"_s, GridEditor::Text, true, 80, {} },
+                { u"Hidden"_s, GridEditor::Text, false, 0, {} }, { u"Flag"_s, GridEditor::CheckBox, true, 40, {} },
+                { u"QoS"_s, GridEditor::DropDownList, true, 60, { u"0"_s, u"1"_s, u"2"_s } },
+                { u"Template"_s, GridEditor::EditableDropDown, true, 80, { u"$VALUE$"_s } } },
+            4);
         m_view = new GridView;
         m_view->setGridTable(m_table);
         m_jump = true;
@@ -68,36 +67,36 @@ private slots:
 
     void enterWalksShownCellsAndWraps()
     {
-        m_view->setCurrentCell({1, 1});
-        const QList<GridCursor> walk{{1, 2}, {1, 3}, {1, 4}, {2, 1}};
+        m_view->setCurrentCell({ 1, 1 });
+        const QList<GridCursor> walk { { 1, 2 }, { 1, 3 }, { 1, 4 }, { 2, 1 } };
         for (const GridCursor &expected : walk) {
             QTest::keyClick(m_view, Qt::Key_Return);
             QCOMPARE(m_view->currentCell(), expected);
         }
-        m_view->setCurrentCell({3, 4});
+        m_view->setCurrentCell({ 3, 4 });
         QTest::keyClick(m_view, Qt::Key_Enter);
-        QCOMPARE(m_view->currentCell(), (GridCursor{1, 1}));
+        QCOMPARE(m_view->currentCell(), (GridCursor { 1, 1 }));
         QCOMPARE(m_view->currentColumn(), 1);
     }
 
     void enterWithTheOptionOffLeavesTheCell()
     {
         m_jump = false;
-        m_view->setCurrentCell({2, 1});
+        m_view->setCurrentCell({ 2, 1 });
         QTest::keyClick(m_view, Qt::Key_Return);
-        QCOMPARE(m_view->currentCell(), (GridCursor{2, 1}));
+        QCOMPARE(m_view->currentCell(), (GridCursor { 2, 1 }));
     }
 
     void enterInAnOpenEditorCommitsAndMoves()
     {
-        m_view->setCurrentCell({1, 1});
+        m_view->setCurrentCell({ 1, 1 });
         m_view->edit(m_view->currentIndex());
         auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         QVERIFY(line);
         QTest::keyClicks(line, u"a/b"_s);
         QTest::keyClick(line, Qt::Key_Return);
         QCOMPARE(m_table->cell(1, 1), u"a/b"_s);
-        QCOMPARE(m_view->currentCell(), (GridCursor{1, 2}));
+        QCOMPARE(m_view->currentCell(), (GridCursor { 1, 2 }));
     }
 
     void editorsLeaveUnchangedCellsAlone_data()
@@ -157,7 +156,8 @@ private slots:
 
     void hintsForTheHeaderAndForCellsThatDoNotFit()
     {
-        m_view->gridHintHandler = [](int row, int column) { return row == 0 && column == 1 ? u"the topic"_s : QString(); };
+        m_view->gridHintHandler
+            = [](int row, int column) { return row == 0 && column == 1 ? u"the topic"_s : QString(); };
         QHeaderView *header = m_view->horizontalHeader();
         const QPoint topicHeader(header->sectionViewportPosition(1) + 10, header->height() / 2);
         QHelpEvent onHeader(QEvent::ToolTip, topicHeader, header->viewport()->mapToGlobal(topicHeader));
@@ -167,7 +167,7 @@ private slots:
         const QString wide = u"a text far too wide for a column of eighty pixels"_s;
         m_table->setCell(1, 1, wide);
         m_table->setCell(1, 2, u"fits"_s);
-        for (const auto &[row, expected] : {std::pair{0, wide}, std::pair{1, QString()}}) {
+        for (const auto &[row, expected] : { std::pair { 0, wide }, std::pair { 1, QString() } }) {
             QToolTip::hideText();
             const QPoint inCell = m_view->visualRect(m_table->index(row, 1)).center();
             QHelpEvent onCell(QEvent::ToolTip, inCell, m_view->viewport()->mapToGlobal(inCell));

@@ -1,6 +1,6 @@
+#include "topics/TopicFile.h"
 #include "common/TestSupport.h"
 #include "text/TextTable.h"
-#include "topics/TopicFile.h"
 #include "topics/TopicTable.h"
 
 #include <QBuffer>
@@ -66,23 +66,26 @@ private slots:
     void noRuleWritesBothSectionsAndTheComment()
     {
         QCOMPARE(TopicFile::content(*m_publish, *m_subscribe),
-                 QByteArray("<MQTT_Set_Topic><MQTT_Publish/><MQTT_Subscribe/></MQTT_Set_Topic><!--SW_VERSION = 1.006-->"));
+            QByteArray("<MQTT_Set_Topic><MQTT_Publish/><MQTT_Subscribe/></MQTT_Set_Topic><!--SW_VERSION = 1.006-->"));
     }
 
     void oneRuleWritesEveryAttributeInOrder()
     {
-        m_publish->setRowCells(1, {u"t/1"_s, QString(), u"1"_s, QString(), QString(), QString(), QString(), QString(),
-                                   QString(), u"$VALUE$"_s, QString(), QString(), QString(), QString(), u"m"_s});
+        m_publish->setRowCells(1,
+            { u"t/1"_s, QString(), u"1"_s, QString(), QString(), QString(), QString(), QString(), QString(),
+                u"$VALUE$"_s, QString(), QString(), QString(), QString(), u"m"_s });
         QCOMPARE(TopicFile::content(*m_publish, *m_subscribe),
-                 QByteArray(R"(<MQTT_Set_Topic><MQTT_Publish><row Topic="t/1" Retained="" QoS="1" DataType="" Dimension="" )"
-                            R"(Position="" IPAddress="" FormatHex="" InputTemplate="" Template="$VALUE$" OnChange="" OnCMD="" )"
-                            R"(OnTimer="" Time="" Mnemonic="m"/></MQTT_Publish><MQTT_Subscribe/></MQTT_Set_Topic>)"
-                            R"(<!--SW_VERSION = 1.006-->)"));
+            QByteArray(
+                R"(<MQTT_Set_Topic><MQTT_Publish><row Topic="t/1" Retained="" QoS="1" DataType="" Dimension="" )"
+                R"(Position="" IPAddress="" FormatHex="" InputTemplate="" Template="$VALUE$" OnChange="" OnCMD="" )"
+                R"(OnTimer="" Time="" Mnemonic="m"/></MQTT_Publish><MQTT_Subscribe/></MQTT_Set_Topic>)"
+                R"(<!--SW_VERSION = 1.006-->)"));
         m_subscribe->setCell(1, 1, u"s/1"_s);
         const QByteArray withSubscribe = TopicFile::content(*m_publish, *m_subscribe);
-        QVERIFY(withSubscribe.contains(R"(<MQTT_Subscribe><row Topic="s/1" Retained="" QoS="" DataType="" Dimension="" )"
-                                       R"(Position="" IPAddress="" Port="" EthType="" InputTemplate="" FormatHex="" )"
-                                       R"(Template="" Mnemonic=""/></MQTT_Subscribe>)"));
+        QVERIFY(
+            withSubscribe.contains(R"(<MQTT_Subscribe><row Topic="s/1" Retained="" QoS="" DataType="" Dimension="" )"
+                                   R"(Position="" IPAddress="" Port="" EthType="" InputTemplate="" FormatHex="" )"
+                                   R"(Template="" Mnemonic=""/></MQTT_Subscribe>)"));
     }
 
     void everyValueSurvivesSaveAndLoad()
@@ -94,9 +97,9 @@ private slots:
         const TopicLoadReport report = TopicFile::read(source, *m_publish, *m_subscribe);
         QVERIFY(report.complete());
         QCOMPARE(cellsOf(*m_publish, 1),
-                 QStringList({u" plant/é/temp "_s, u"Y"_s, u"1"_s, u"Int"_s, u"2"_s, u"7"_s, u"10.0.0.9"_s, u"N"_s,
-                              u"$VALUE$\r\n$TIME$"_s, u"  {\"v\":$VALUE$}\t"_s, u"Y"_s, QString(), u"N"_s, u"60"_s,
-                              u"first & <only>"_s}));
+            QStringList({ u" plant/é/temp "_s, u"Y"_s, u"1"_s, u"Int"_s, u"2"_s, u"7"_s, u"10.0.0.9"_s, u"N"_s,
+                u"$VALUE$\r\n$TIME$"_s, u"  {\"v\":$VALUE$}\t"_s, u"Y"_s, QString(), u"N"_s, u"60"_s,
+                u"first & <only>"_s }));
         QCOMPARE(cellsOf(*m_subscribe, 1).at(9), u"a\nb"_s);
 
         const QString path = m_folder.filePath(u"MQTT_Set_Topic.xml"_s);
@@ -117,13 +120,14 @@ private slots:
     void missingOptionalAttributesTakeTheirDefaults()
     {
         QBuffer source;
-        source.setData(R"(<MQTT_Set_Topic><MQTT_Publish><row Topic="p" Retained="Y" QoS="0" Mnemonic="m"/></MQTT_Publish>)"
-                       R"(<MQTT_Subscribe><row Topic="s" Retained="" QoS="1" Mnemonic=""/></MQTT_Subscribe></MQTT_Set_Topic>)");
+        source.setData(
+            R"(<MQTT_Set_Topic><MQTT_Publish><row Topic="p" Retained="Y" QoS="0" Mnemonic="m"/></MQTT_Publish>)"
+            R"(<MQTT_Subscribe><row Topic="s" Retained="" QoS="1" Mnemonic=""/></MQTT_Subscribe></MQTT_Set_Topic>)");
         QVERIFY(source.open(QIODevice::ReadOnly));
         QVERIFY(TopicFile::read(source, *m_publish, *m_subscribe).complete());
         QCOMPARE(cellsOf(*m_publish, 1),
-                 QStringList({u"p"_s, u"Y"_s, u"0"_s, QString(), QString(), QString(), QString(), u"N"_s, QString(),
-                              QString(), u"N"_s, u"N"_s, u"N"_s, QString(), u"m"_s}));
+            QStringList({ u"p"_s, u"Y"_s, u"0"_s, QString(), QString(), QString(), QString(), u"N"_s, QString(),
+                QString(), u"N"_s, u"N"_s, u"N"_s, QString(), u"m"_s }));
         QCOMPARE(m_subscribe->cell(m_subscribe->columnOf(u"FormatHex"), 1), u"N"_s);
         QCOMPARE(m_subscribe->cell(m_subscribe->templateColumn(), 1), QString());
     }
@@ -132,9 +136,11 @@ private slots:
     {
         QTest::addColumn<QStringList>("topics");
         QTest::addColumn<QStringList>("saved");
-        QTest::newRow("gap drops what follows") << QStringList{u"a"_s, u"b"_s, QString(), u"d"_s} << QStringList{u"a"_s, u"b"_s};
-        QTest::newRow("blank topic counts as empty") << QStringList{u"a"_s, u" \t"_s, u"c"_s} << QStringList{u"a"_s};
-        QTest::newRow("blanks around a topic are kept") << QStringList{u" a "_s} << QStringList{u" a "_s};
+        QTest::newRow("gap drops what follows")
+            << QStringList { u"a"_s, u"b"_s, QString(), u"d"_s } << QStringList { u"a"_s, u"b"_s };
+        QTest::newRow("blank topic counts as empty")
+            << QStringList { u"a"_s, u" \t"_s, u"c"_s } << QStringList { u"a"_s };
+        QTest::newRow("blanks around a topic are kept") << QStringList { u" a "_s } << QStringList { u" a "_s };
     }
     void theListEndsAtTheFirstRowWithoutTopic()
     {
@@ -173,20 +179,29 @@ private slots:
         QTest::addColumn<QList<TopicLoadProblem>>("problems");
         using Kind = TopicLoadProblem::Kind;
 
-        QTest::newRow("declaration, comment and any root name are fine")
-            << QByteArray(R"(<?xml version="1.0"?><!-- x --><Other><MQTT_Publish><row Topic="a" Retained="" QoS="0" Mnemonic=""/></MQTT_Publish><MQTT_Subscribe/></Other>)")
-            << "1:a" << "" << QList<TopicLoadProblem>{};
-        QTest::newRow("section missing")
-            << QByteArray(R"(<MQTT_Set_Topic><MQTT_Publish><row Topic="a" Retained="" QoS="0" Mnemonic=""/></MQTT_Publish></MQTT_Set_Topic>)")
-            << "1:a" << "" << QList<TopicLoadProblem>{{Kind::MissingSection, u"MQTT_Subscribe"_s, 0, {}, 0, {}}};
-        QTest::newRow("required attributes missing")
-            << QByteArray(R"(<MQTT_Set_Topic><MQTT_Publish><row Topic="a" Retained="" QoS="0" Mnemonic=""/><row Topic="b" Retained="Y"/></MQTT_Publish><MQTT_Subscribe><row QoS="1" Retained="" Mnemonic=""/><row Topic="s" Retained="" QoS="0" Mnemonic=""/></MQTT_Subscribe></MQTT_Set_Topic>)")
-            << "1:a 2:b" << "2:s"
-            << QList<TopicLoadProblem>{{Kind::MissingAttributes, u"MQTT_Publish"_s, 2, {u"QoS"_s, u"Mnemonic"_s}, 0, {}},
-                                       {Kind::MissingAttributes, u"MQTT_Subscribe"_s, 1, {u"Topic"_s}, 0, {}}};
+        QTest::newRow("declaration, comment and any root name are fine") << QByteArray(
+            R"(<?xml version="1.0"?><!-- x --><Other><MQTT_Publish><row Topic="a" Retained="" QoS="0" Mnemonic=""/></MQTT_Publish><MQTT_Subscribe/></Other>)")
+                                                                         << "1:a"
+                                                                         << "" << QList<TopicLoadProblem> {};
+        QTest::newRow("section missing") << QByteArray(
+            R"(<MQTT_Set_Topic><MQTT_Publish><row Topic="a" Retained="" QoS="0" Mnemonic=""/></MQTT_Publish></MQTT_Set_Topic>)")
+                                         << "1:a"
+                                         << ""
+                                         << QList<TopicLoadProblem> { { Kind::MissingSection, u"MQTT_Subscribe"_s, 0,
+                                                {}, 0, {} } };
+        QTest::newRow("required attributes missing") << QByteArray(
+            R"(<MQTT_Set_Topic><MQTT_Publish><row Topic="a" Retained="" QoS="0" Mnemonic=""/><row Topic="b" Retained="Y"/></MQTT_Publish><MQTT_Subscribe><row QoS="1" Retained="" Mnemonic=""/><row Topic="s" Retained="" QoS="0" Mnemonic=""/></MQTT_Subscribe></MQTT_Set_Topic>)")
+                                                     << "1:a 2:b"
+                                                     << "2:s"
+                                                     << QList<TopicLoadProblem> {
+                                                            { Kind::MissingAttributes, u"MQTT_Publish"_s, 2,
+                                                                { u"QoS"_s, u"Mnemonic"_s }, 0, {} },
+                                                            { Kind::MissingAttributes, u"MQTT_Subscribe"_s, 1,
+                                                                { u"Topic"_s }, 0, {} }
+                                                        };
         QTest::newRow("more than 50 rows")
-            << manyRows(53) << "" << "1:t1 50:t50"
-            << QList<TopicLoadProblem>{{Kind::TooManyRows, u"MQTT_Subscribe"_s, 0, {}, 53, {}}};
+            << manyRows(53) << ""
+            << "1:t1 50:t50" << QList<TopicLoadProblem> { { Kind::TooManyRows, u"MQTT_Subscribe"_s, 0, {}, 53, {} } };
     }
     void damagedFilesLoadWhatTheyCan()
     {
@@ -209,7 +224,8 @@ private slots:
 
     void aFileThatIsNotWellFormedKeepsTheRulesBeforeTheFault()
     {
-        const QByteArray truncated = R"(<MQTT_Set_Topic><MQTT_Publish><row Topic="a" Retained="" QoS="0" Mnemonic=""/><row Topic="b" Retained="Y" QoS="1" Mnemonic="m"/><row Topic="c" Ret)";
+        const QByteArray truncated
+            = R"(<MQTT_Set_Topic><MQTT_Publish><row Topic="a" Retained="" QoS="0" Mnemonic=""/><row Topic="b" Retained="Y" QoS="1" Mnemonic="m"/><row Topic="c" Ret)";
         const QString path = m_folder.writeFile(u"MQTT_Set_Topic.xml"_s, truncated);
         const TopicLoadReport report = TopicFile::load(path, *m_publish, *m_subscribe);
         QCOMPARE(report.problems.size(), 1);
@@ -233,15 +249,16 @@ private slots:
         TextTable texts;
         texts.Default_Texts();
         TopicLoadReport report;
-        report.problems = {{TopicLoadProblem::Kind::MissingSection, u"MQTT_Publish"_s, 0, {}, 0, {}},
-                           {TopicLoadProblem::Kind::MissingAttributes, u"MQTT_Subscribe"_s, 4, {u"QoS"_s, u"Mnemonic"_s}, 0, {}},
-                           {TopicLoadProblem::Kind::TooManyRows, u"MQTT_Subscribe"_s, 0, {}, 61, {}}};
+        report.problems = { { TopicLoadProblem::Kind::MissingSection, u"MQTT_Publish"_s, 0, {}, 0, {} },
+            { TopicLoadProblem::Kind::MissingAttributes, u"MQTT_Subscribe"_s, 4, { u"QoS"_s, u"Mnemonic"_s }, 0, {} },
+            { TopicLoadProblem::Kind::TooManyRows, u"MQTT_Subscribe"_s, 0, {}, 61, {} } };
         QCOMPARE(report.message(texts),
-                 u"Error! MQTT_Set_Topic.xml could not be loaded completely. Check the tables: OK saves them as they are shown.\n"
-                 "The section MQTT_Publish is missing, its table was left empty\n"
-                 "Row 4 of the section MQTT_Subscribe lacks QoS, Mnemonic, the field was left empty\n"
-                 "The section MQTT_Subscribe holds 61 rows, the rows after the 50th were left out"_s);
-        QVERIFY(TopicLoadReport{}.message(texts).isEmpty());
+            u"Error! MQTT_Set_Topic.xml could not be loaded completely. Check the tables: OK saves them as they are "
+            u"shown.\n"
+            "The section MQTT_Publish is missing, its table was left empty\n"
+            "Row 4 of the section MQTT_Subscribe lacks QoS, Mnemonic, the field was left empty\n"
+            "The section MQTT_Subscribe holds 61 rows, the rows after the 50th were left out"_s);
+        QVERIFY(TopicLoadReport {}.message(texts).isEmpty());
     }
 
     void aFailedSaveLeavesTheOldFileWhole()

@@ -1,6 +1,6 @@
+#include "topics/TopicValidation.h"
 #include "text/TextTable.h"
 #include "topics/TopicTable.h"
-#include "topics/TopicValidation.h"
 
 #include <QTest>
 
@@ -59,26 +59,34 @@ private slots:
         QTest::addColumn<QStringList>("cells");
         QTest::addColumn<int>("text");
         QTest::addColumn<int>("row");
-        QTest::newRow("all correct") << 3 << 2 << QStringList{u"p2.Template=$VALUE$"_s, u"s1.InputTemplate=$$"_s} << 0 << 0;
-        QTest::newRow("no rule at all") << 0 << 0 << QStringList{} << 0 << 0;
-        QTest::newRow("input template before template") << 3 << 0 << QStringList{u"p2.Template=$X"_s, u"p2.InputTemplate=$Y"_s} << 777 << 2;
-        QTest::newRow("publish template") << 3 << 0 << QStringList{u"p3.Template=$X"_s} << 778 << 3;
-        QTest::newRow("blanks around a template are not counted") << 1 << 0 << QStringList{u"p1.Template= $X$ \r\n"_s} << 0 << 0;
-        QTest::newRow("subscribe input template") << 1 << 2 << QStringList{u"s2.InputTemplate=$"_s} << 779 << 2;
-        QTest::newRow("subscribe template") << 1 << 2 << QStringList{u"s1.Template=a$"_s} << 780 << 1;
-        QTest::newRow("publish first, whatever its row") << 4 << 1 << QStringList{u"s1.Template=$"_s, u"p4.Template=$"_s} << 778 << 4;
-        QTest::newRow("a row without topic is not a rule") << 2 << 0 << QStringList{u"p3.Template=$"_s} << 0 << 0;
-        QTest::newRow("empty QoS") << 2 << 0 << QStringList{u"p2.QoS="_s} << 783 << 2;
-        QTest::newRow("QoS 3") << 1 << 1 << QStringList{u"s1.QoS=3"_s} << 784 << 1;
-        QTest::newRow("QoS the compiler reads as 1") << 1 << 0 << QStringList{u"p1.QoS= 1"_s} << 0 << 0;
-        QTest::newRow("template fault before QoS fault") << 1 << 0 << QStringList{u"p1.QoS="_s, u"p1.Template=$"_s} << 778 << 1;
-        QTest::newRow("rule after an empty topic") << 2 << 0 << QStringList{u"p4.Topic=lost"_s} << 781 << 3;
-        QTest::newRow("rule after a blank topic") << 3 << 0 << QStringList{u"p2.Topic= "_s} << 781 << 2;
-        QTest::newRow("subscribe rule after an empty topic") << 0 << 1 << QStringList{u"s50.Topic=x"_s} << 782 << 2;
-        QTest::newRow("rules of the gap row's table come first") << 2 << 0 << QStringList{u"p2.Template=$"_s, u"p5.Topic=x"_s} << 778 << 2;
-        QTest::newRow("a value that cannot be stored") << 2 << 0 << QStringList{u"p2.Mnemonic=a\x01"_s} << 785 << 2;
-        QTest::newRow("hidden values are checked for storing too") << 0 << 1 << QStringList{u"s1.EthType=\x1b"_s} << 786 << 1;
-        QTest::newRow("tabs and line breaks can be stored") << 1 << 0 << QStringList{u"p1.Mnemonic=a\tb\r\nc"_s} << 0 << 0;
+        QTest::newRow("all correct") << 3 << 2 << QStringList { u"p2.Template=$VALUE$"_s, u"s1.InputTemplate=$$"_s }
+                                     << 0 << 0;
+        QTest::newRow("no rule at all") << 0 << 0 << QStringList {} << 0 << 0;
+        QTest::newRow("input template before template")
+            << 3 << 0 << QStringList { u"p2.Template=$X"_s, u"p2.InputTemplate=$Y"_s } << 777 << 2;
+        QTest::newRow("publish template") << 3 << 0 << QStringList { u"p3.Template=$X"_s } << 778 << 3;
+        QTest::newRow("blanks around a template are not counted")
+            << 1 << 0 << QStringList { u"p1.Template= $X$ \r\n"_s } << 0 << 0;
+        QTest::newRow("subscribe input template") << 1 << 2 << QStringList { u"s2.InputTemplate=$"_s } << 779 << 2;
+        QTest::newRow("subscribe template") << 1 << 2 << QStringList { u"s1.Template=a$"_s } << 780 << 1;
+        QTest::newRow("publish first, whatever its row")
+            << 4 << 1 << QStringList { u"s1.Template=$"_s, u"p4.Template=$"_s } << 778 << 4;
+        QTest::newRow("a row without topic is not a rule") << 2 << 0 << QStringList { u"p3.Template=$"_s } << 0 << 0;
+        QTest::newRow("empty QoS") << 2 << 0 << QStringList { u"p2.QoS="_s } << 783 << 2;
+        QTest::newRow("QoS 3") << 1 << 1 << QStringList { u"s1.QoS=3"_s } << 784 << 1;
+        QTest::newRow("QoS the compiler reads as 1") << 1 << 0 << QStringList { u"p1.QoS= 1"_s } << 0 << 0;
+        QTest::newRow("template fault before QoS fault")
+            << 1 << 0 << QStringList { u"p1.QoS="_s, u"p1.Template=$"_s } << 778 << 1;
+        QTest::newRow("rule after an empty topic") << 2 << 0 << QStringList { u"p4.Topic=lost"_s } << 781 << 3;
+        QTest::newRow("rule after a blank topic") << 3 << 0 << QStringList { u"p2.Topic= "_s } << 781 << 2;
+        QTest::newRow("subscribe rule after an empty topic") << 0 << 1 << QStringList { u"s50.Topic=x"_s } << 782 << 2;
+        QTest::newRow("rules of the gap row's table come first")
+            << 2 << 0 << QStringList { u"p2.Template=$"_s, u"p5.Topic=x"_s } << 778 << 2;
+        QTest::newRow("a value that cannot be stored") << 2 << 0 << QStringList { u"p2.Mnemonic=a\x01"_s } << 785 << 2;
+        QTest::newRow("hidden values are checked for storing too")
+            << 0 << 1 << QStringList { u"s1.EthType=\x1b"_s } << 786 << 1;
+        QTest::newRow("tabs and line breaks can be stored")
+            << 1 << 0 << QStringList { u"p1.Mnemonic=a\tb\r\nc"_s } << 0 << 0;
     }
     void firstFaultIsReported()
     {
@@ -99,10 +107,11 @@ private slots:
     {
         TextTable texts;
         texts.Default_Texts();
-        QCOMPARE((TopicCheck{778, 3}).message(texts), u"Error row 3!! [MQTT Publish] Template not Correct, Check the Keywords"_s);
-        QCOMPARE((TopicCheck{782, 7}).message(texts),
-                 u"Error row 7!! [MQTT Subscribe] Topic is empty but rules follow it, fill in the Topic or delete the row"_s);
-        QCOMPARE(TopicCheck{}.message(texts), QString());
+        QCOMPARE((TopicCheck { 778, 3 }).message(texts),
+            u"Error row 3!! [MQTT Publish] Template not Correct, Check the Keywords"_s);
+        QCOMPARE((TopicCheck { 782, 7 }).message(texts),
+            u"Error row 7!! [MQTT Subscribe] Topic is empty but rules follow it, fill in the Topic or delete the row"_s);
+        QCOMPARE(TopicCheck {}.message(texts), QString());
     }
 };
 

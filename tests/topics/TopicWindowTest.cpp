@@ -22,7 +22,7 @@ using namespace Qt::StringLiterals;
 namespace {
 class NoBrowser final : public UrlOpener {
 public:
-    void open(const QUrl &) override {}
+    void open(const QUrl &) override { }
 };
 
 QByteArray rules(const QStringList &publishTopics, const QStringList &subscribeTopics)
@@ -101,7 +101,7 @@ private slots:
 
     void showingStartsAgainFromTheFile()
     {
-        writeTopics(rules({u"a"_s, u"b"_s}, {u"s"_s}));
+        writeTopics(rules({ u"a"_s, u"b"_s }, { u"s"_s }));
         m_window->PageControl1->setCurrentIndex(1);
         m_window->PageControl1->setTabVisible(1, false);
         m_window->Do_Copy_Pub = true;
@@ -113,7 +113,7 @@ private slots:
         QVERIFY(m_window->PageControl1->isTabVisible(1));
         QVERIFY(!m_window->Do_Copy_Pub);
         QVERIFY(!m_window->Do_Copy_Sub);
-        QCOMPARE(topicsOf(*m_window->publishTable()), QStringList({u"a"_s, u"b"_s}));
+        QCOMPARE(topicsOf(*m_window->publishTable()), QStringList({ u"a"_s, u"b"_s }));
         QCOMPARE(m_window->publishTable()->cell(1, 5), QString());
         QCOMPARE(m_window->ACG_Pub->shownColumnCount(), 8);
         QCOMPARE(m_window->ACG_Sub->shownColumnCount(), 7);
@@ -141,32 +141,32 @@ private slots:
 
     void theTabDecidesTheTable()
     {
-        writeTopics(rules({u"a"_s, u"b"_s}, {u"s"_s, u"t"_s}));
+        writeTopics(rules({ u"a"_s, u"b"_s }, { u"s"_s, u"t"_s }));
         show();
         m_window->PageControl1->setCurrentIndex(1);
-        m_window->ACG_Sub->setCurrentCell({1, 1});
-        m_window->ACG_Pub->setCurrentCell({2, 1});
+        m_window->ACG_Sub->setCurrentCell({ 1, 1 });
+        m_window->ACG_Pub->setCurrentCell({ 2, 1 });
         QTest::mouseClick(m_window->Btn_InsRow, Qt::LeftButton);
         QCOMPARE(m_window->subscribeTable()->cell(1, 2), u"s"_s);
         QCOMPARE(m_window->subscribeTable()->rowCells(1).join(QString()), QString());
-        QCOMPARE(topicsOf(*m_window->publishTable()), QStringList({u"a"_s, u"b"_s}));
+        QCOMPARE(topicsOf(*m_window->publishTable()), QStringList({ u"a"_s, u"b"_s }));
     }
 
     void pasteNeedsACopyOfTheSameTableSinceShown()
     {
-        writeTopics(rules({u"a"_s}, {u"s"_s}));
+        writeTopics(rules({ u"a"_s }, { u"s"_s }));
         show();
         QTest::mouseClick(m_window->Btn_CopyRow, Qt::LeftButton);
         QVERIFY(m_window->Do_Copy_Pub);
         m_window->PageControl1->setCurrentIndex(1);
-        m_window->ACG_Sub->setCurrentCell({3, 1});
+        m_window->ACG_Sub->setCurrentCell({ 3, 1 });
         QTest::mouseClick(m_window->Btn_PasteRow, Qt::LeftButton);
-        QCOMPARE(m_messages.texts(), QStringList{u"Error!!! Copy a valid row before Paste it"_s});
+        QCOMPARE(m_messages.texts(), QStringList { u"Error!!! Copy a valid row before Paste it"_s });
 
-        m_window->ACG_Sub->setCurrentCell({1, 1});
+        m_window->ACG_Sub->setCurrentCell({ 1, 1 });
         QTest::mouseClick(m_window->Btn_CopyRow, Qt::LeftButton);
         QVERIFY(m_window->Do_Copy_Sub && !m_window->Do_Copy_Pub);
-        m_window->ACG_Sub->setCurrentCell({3, 1});
+        m_window->ACG_Sub->setCurrentCell({ 3, 1 });
         QTest::mouseClick(m_window->Btn_PasteRow, Qt::LeftButton);
         QCOMPARE(m_window->subscribeTable()->rowCells(3), m_window->subscribeTable()->rowCells(1));
         QCOMPARE(m_window->subscribeTable()->cell(m_window->subscribeTable()->columnOf(u"Port"), 3), u"502"_s);
@@ -176,24 +176,24 @@ private slots:
         m_messages.clear();
         show();
         m_window->PageControl1->setCurrentIndex(1);
-        m_window->ACG_Sub->setCurrentCell({5, 1});
+        m_window->ACG_Sub->setCurrentCell({ 5, 1 });
         QTest::mouseClick(m_window->Btn_PasteRow, Qt::LeftButton);
-        QCOMPARE(m_messages.texts(), QStringList{u"Error!!! Copy a valid row before Paste it"_s});
+        QCOMPARE(m_messages.texts(), QStringList { u"Error!!! Copy a valid row before Paste it"_s });
     }
 
     void deleteAsksFirst()
     {
-        writeTopics(rules({u"a"_s, u"b"_s, u"c"_s}, {}));
+        writeTopics(rules({ u"a"_s, u"b"_s, u"c"_s }, {}));
         show();
-        m_window->ACG_Pub->setCurrentCell({1, 2});
-        m_messages.setNextAnswers({false});
+        m_window->ACG_Pub->setCurrentCell({ 1, 2 });
+        m_messages.setNextAnswers({ false });
         QTest::mouseClick(m_window->Btn_DelRow, Qt::LeftButton);
-        QCOMPARE(m_messages.texts(), QStringList{u"Are you sure to delete the Row number 1"_s});
-        QCOMPARE(topicsOf(*m_window->publishTable()), QStringList({u"a"_s, u"b"_s, u"c"_s}));
+        QCOMPARE(m_messages.texts(), QStringList { u"Are you sure to delete the Row number 1"_s });
+        QCOMPARE(topicsOf(*m_window->publishTable()), QStringList({ u"a"_s, u"b"_s, u"c"_s }));
 
-        m_messages.setNextAnswers({true});
+        m_messages.setNextAnswers({ true });
         QTest::mouseClick(m_window->Btn_DelRow, Qt::LeftButton);
-        QCOMPARE(topicsOf(*m_window->publishTable()), QStringList({u"b"_s, u"c"_s}));
+        QCOMPARE(topicsOf(*m_window->publishTable()), QStringList({ u"b"_s, u"c"_s }));
         // The hidden field went with its rule.
         QCOMPARE(m_window->publishTable()->cell(m_window->publishTable()->columnOf(u"DataType"), 1), u"hidden-b"_s);
     }
@@ -208,11 +208,20 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("after");
         const QString before = u"$VALUE$\r\n"_s;
-        const QStringList keywords{u"$TIME$"_s, u"$DESC$"_s};
-        QTest::newRow("template, typed and confirmed") << "Template" << "Set Template" << keywords << "$VALUE$\n" << true << "X\n$TIME$" << "X\r\n$TIME$";
-        QTest::newRow("template, confirmed unchanged") << "Template" << "Set Template" << keywords << "$VALUE$\n" << true << "" << before;
-        QTest::newRow("template, cancelled") << "Template" << "Set Template" << keywords << "$VALUE$\n" << false << "lost" << before;
-        QTest::newRow("input template") << "InputTemplate" << "Set Topic" << QStringList{QString()} << "" << true << "$IN$" << "$IN$";
+        const QStringList keywords { u"$TIME$"_s, u"$DESC$"_s };
+        QTest::newRow("template, typed and confirmed") << "Template"
+                                                       << "Set Template" << keywords << "$VALUE$\n"
+                                                       << true << "X\n$TIME$"
+                                                       << "X\r\n$TIME$";
+        QTest::newRow("template, confirmed unchanged") << "Template"
+                                                       << "Set Template" << keywords << "$VALUE$\n"
+                                                       << true << "" << before;
+        QTest::newRow("template, cancelled") << "Template"
+                                             << "Set Template" << keywords << "$VALUE$\n"
+                                             << false << "lost" << before;
+        QTest::newRow("input template") << "InputTemplate"
+                                        << "Set Topic" << QStringList { QString() } << "" << true << "$IN$"
+                                        << "$IN$";
     }
     void doubleClickOnATemplateCellOpensTheEditor()
     {
@@ -221,7 +230,7 @@ private slots:
         QFETCH(QStringList, keywords);
         QFETCH(bool, confirm);
         QFETCH(QString, typed);
-        writeTopics(rules({u"a"_s}, {}));
+        writeTopics(rules({ u"a"_s }, {}));
         show();
         TopicTable &table = *m_window->publishTable();
         const int column = table.columnOf(field);
@@ -256,7 +265,7 @@ private slots:
 
     void headerDoubleClickFitsAndEditsTheCurrentTemplateCell()
     {
-        writeTopics(rules({u"a long topic name that is wider than nothing"_s}, {}));
+        writeTopics(rules({ u"a long topic name that is wider than nothing"_s }, {}));
         m_context->settings.Double_Click_Auto_Size = true;
         show();
         GridView &grid = *m_window->ACG_Pub;
@@ -264,7 +273,7 @@ private slots:
         QHeaderView *header = grid.horizontalHeader();
         const QPoint topicHeader(header->sectionViewportPosition(1) + 20, header->height() / 2);
 
-        grid.setCurrentCell({1, 1});
+        grid.setCurrentCell({ 1, 1 });
         doubleClick(header->viewport(), topicHeader);
         QCOMPARE(grid.columnWidth(1), grid.widestContent(1));
         QVERIFY(grid.columnWidth(1) != 300);
@@ -285,16 +294,23 @@ private slots:
         QTest::addColumn<QString>("cell");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("message");
-        QTest::newRow("wrong template") << "Template" << "$VALUE" << "Error row 2!! [MQTT Publish] Template not Correct, Check the Keywords";
-        QTest::newRow("empty QoS") << "QoS" << "" << "Error row 2!! [MQTT Publish] QoS not Correct, select 0, 1 or 2";
-        QTest::newRow("empty topic before a rule") << "Topic" << "" << "Error row 2!! [MQTT Publish] Topic is empty but rules follow it, fill in the Topic or delete the row";
+        QTest::newRow("wrong template") << "Template"
+                                        << "$VALUE"
+                                        << "Error row 2!! [MQTT Publish] Template not Correct, Check the Keywords";
+        QTest::newRow("empty QoS") << "QoS"
+                                   << ""
+                                   << "Error row 2!! [MQTT Publish] QoS not Correct, select 0, 1 or 2";
+        QTest::newRow("empty topic before a rule")
+            << "Topic"
+            << ""
+            << "Error row 2!! [MQTT Publish] Topic is empty but rules follow it, fill in the Topic or delete the row";
     }
     void okChecksBeforeItSaves()
     {
         QFETCH(QString, cell);
         QFETCH(QString, value);
         QFETCH(QString, message);
-        writeTopics(rules({u"a"_s, u"b"_s, u"c"_s}, {}));
+        writeTopics(rules({ u"a"_s, u"b"_s, u"c"_s }, {}));
         const QByteArray before = readWholeFile(topicsPath());
         show();
         TopicTable &table = *m_window->publishTable();
@@ -302,7 +318,7 @@ private slots:
         table.setCell(table.columnOf(cell), 2, value);
 
         QTest::mouseClick(m_window->Btn_OK, Qt::LeftButton);
-        QCOMPARE(m_messages.texts(), QStringList{message});
+        QCOMPARE(m_messages.texts(), QStringList { message });
         QVERIFY(m_window->isVisible());
         QCOMPARE(readWholeFile(topicsPath()), before);
         QCOMPARE(table.cell(table.columnOf(cell), 2), value);
@@ -319,7 +335,7 @@ private slots:
     {
         show();
         GridView &grid = *m_window->ACG_Pub;
-        grid.setCurrentCell({1, 1});
+        grid.setCurrentCell({ 1, 1 });
         grid.edit(grid.currentIndex());
         QTest::keyClicks(QApplication::focusWidget(), u"typed/topic"_s);
         m_window->publishTable()->setCell(3, 1, u"2"_s);
@@ -333,12 +349,12 @@ private slots:
         show();
         QTest::mouseClick(m_window->Btn_OK, Qt::LeftButton);
         QCOMPARE(readWholeFile(topicsPath()),
-                 QByteArray("<MQTT_Set_Topic><MQTT_Publish/><MQTT_Subscribe/></MQTT_Set_Topic><!--SW_VERSION = 1.006-->"));
+            QByteArray("<MQTT_Set_Topic><MQTT_Publish/><MQTT_Subscribe/></MQTT_Set_Topic><!--SW_VERSION = 1.006-->"));
     }
 
     void cancelWritesNothing()
     {
-        writeTopics(rules({u"a"_s}, {}));
+        writeTopics(rules({ u"a"_s }, {}));
         const QByteArray before = readWholeFile(topicsPath());
         show();
         m_window->publishTable()->setCell(1, 2, u"b"_s);
@@ -362,13 +378,15 @@ private slots:
 
     void aDamagedFileIsToldAndWhatCouldBeReadIsShown()
     {
-        writeTopics(R"(<MQTT_Set_Topic><MQTT_Publish><row Topic="a" Retained="" QoS="0" Mnemonic=""/><row Topic="b" Retained="" QoS="0" Mnemonic="")");
+        writeTopics(
+            R"(<MQTT_Set_Topic><MQTT_Publish><row Topic="a" Retained="" QoS="0" Mnemonic=""/><row Topic="b" Retained="" QoS="0" Mnemonic="")");
         show();
         QTRY_COMPARE(m_messages.messages.size(), 1);
         const QStringList lines = m_messages.texts().first().split(u'\n');
         QCOMPARE(lines.size(), 2);
-        QVERIFY(lines.at(1).startsWith(u"The file is not well-formed XML, only the rules before the fault were loaded: "_s));
-        QCOMPARE(topicsOf(*m_window->publishTable()), QStringList{u"a"_s});
+        QVERIFY(lines.at(1).startsWith(
+            u"The file is not well-formed XML, only the rules before the fault were loaded: "_s));
+        QCOMPARE(topicsOf(*m_window->publishTable()), QStringList { u"a"_s });
         // The window works on: OK writes what is shown.
         QTest::mouseClick(m_window->Btn_OK, Qt::LeftButton);
         QVERIFY(!m_window->isVisible());
@@ -380,13 +398,13 @@ private slots:
         show();
         GridView &grid = *m_window->ACG_Pub;
         grid.setFocus();
-        grid.setCurrentCell({4, 7});
+        grid.setCurrentCell({ 4, 7 });
         m_context->settings.enable_jump_field_tables = false;
         QTest::keyClick(&grid, Qt::Key_Return);
-        QCOMPARE(grid.currentCell(), (GridCursor{4, 7}));
+        QCOMPARE(grid.currentCell(), (GridCursor { 4, 7 }));
         m_context->settings.enable_jump_field_tables = true;
         QTest::keyClick(&grid, Qt::Key_Return);
-        QCOMPARE(grid.currentCell(), (GridCursor{5, 1}));
+        QCOMPARE(grid.currentCell(), (GridCursor { 5, 1 }));
         QTest::keyClick(&grid, Qt::Key_Return);
         QTest::keyClick(&grid, Qt::Key_Return);
         QTest::keyClick(&grid, Qt::Key_Return);
@@ -399,11 +417,11 @@ private slots:
         delete m_window;
         m_window = nullptr;
         NoBrowser browser;
-        TFTessaroneFirmWare main(*m_context, GuiServices{m_messages, browser});
+        TFTessaroneFirmWare main(*m_context, GuiServices { m_messages, browser });
         QVERIFY(main.FMQTT_Set_Topic);
         QVERIFY(main.FTopicTemplate);
         m_context->setActiveConfiguration(u"Plant"_s);
-        writeTopics(rules({u"from file"_s}, {}));
+        writeTopics(rules({ u"from file"_s }, {}));
 
         QStringList seen;
         whenModalShows(main.FMQTT_Set_Topic, [&] {
@@ -411,9 +429,10 @@ private slots:
             main.FMQTT_Set_Topic->reject();
         });
         QTest::mouseClick(main.Btn_MQTT_Set_Topic, Qt::LeftButton);
-        QCOMPARE(seen, QStringList{u"from file"_s});
+        QCOMPARE(seen, QStringList { u"from file"_s });
 
-        const QString language = m_folder->writeFile(u"LANGUAGE/Test.lng"_s, "STR700 = Topics!\r\nSTR1700 = Not yet\r\n");
+        const QString language
+            = m_folder->writeFile(u"LANGUAGE/Test.lng"_s, "STR700 = Topics!\r\nSTR1700 = Not yet\r\n");
         QVERIFY(m_context->texts.Read_Lang_File(language));
         main.Change_Language();
         QCOMPARE(main.FMQTT_Set_Topic->windowTitle(), u"Topics!"_s);
@@ -427,7 +446,10 @@ private:
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
     }
     QString topicsPath() const { return m_context->configuration.topicsPath(); }
-    void writeTopics(const QByteArray &content) { m_folder->writeFile(QDir(m_folder->path()).relativeFilePath(topicsPath()), content); }
+    void writeTopics(const QByteArray &content)
+    {
+        m_folder->writeFile(QDir(m_folder->path()).relativeFilePath(topicsPath()), content);
+    }
 
     std::unique_ptr<TemporaryProgramFolder> m_folder;
     std::unique_ptr<AppContext> m_context;
