@@ -10,6 +10,8 @@
 #include "app/WindowParts.h"
 #include "base/UserMessages.h"
 #include "update/TFBoot.h"
+#include "topics/TFMQTT_Set_Topic.h"
+#include "topics/TFTopicTemplate.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -172,7 +174,10 @@ void TFTessaroneFirmWare::createWindows()
     FSoftOptions = new TFSoftOptions(m_context, m_services, m_versionServer, this);
     connect(FSoftOptions, &TFSoftOptions::languageChanged, this, &TFTessaroneFirmWare::Change_Language);
     connect(FSoftOptions, &TFSoftOptions::updateOptionsChanged, this, &TFTessaroneFirmWare::armUpdateTimer);
+    FMQTT_Set_Topic = new TFMQTT_Set_Topic(m_context, m_services.messages, this);
     FBoot = new TFBoot(m_context, m_services.messages, this);
+    FTopicTemplate = new TFTopicTemplate(m_context, this);
+    FMQTT_Set_Topic->useTemplateEditor(FTopicTemplate);
 }
 
 void TFTessaroneFirmWare::Set_Lang()
@@ -216,6 +221,8 @@ void TFTessaroneFirmWare::Change_Language()
     FOpenConf->Set_Lang();
     FSoftOptions->Set_Lang();
     FBoot->Set_Lang();
+    FMQTT_Set_Topic->Set_Lang();
+    // The template editor takes its texts only when it is created, as it always has.
 }
 
 void TFTessaroneFirmWare::Btn_Click(QPushButton *sender)
@@ -272,6 +279,7 @@ void TFTessaroneFirmWare::showParameters()
 
 void TFTessaroneFirmWare::showTopics()
 {
+    FMQTT_Set_Topic->exec();
 }
 
 void TFTessaroneFirmWare::Update_Device()

@@ -16,6 +16,8 @@ class TFBoot;
 class TFNew_Project;
 class TFOpenConf;
 class TFSoftOptions;
+class TFMQTT_Set_Topic;
+class TFTopicTemplate;
 
 // The main wizard window: the hub that creates every other window once, holds the four steps
 // and the three corner buttons, and writes the settings when it closes.
@@ -82,6 +84,8 @@ public:
     TFAbout *FAbout;
     TFSoftOptions *FSoftOptions;
     TFBoot *FBoot;
+    TFMQTT_Set_Topic *FMQTT_Set_Topic;
+    TFTopicTemplate *FTopicTemplate;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
