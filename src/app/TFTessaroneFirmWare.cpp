@@ -6,6 +6,7 @@
 #include "app/TFOpenConf.h"
 #include "app/WindowParts.h"
 #include "base/UserMessages.h"
+#include "compiler/ConfigurationCompiler.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -39,6 +40,7 @@ TFTessaroneFirmWare::TFTessaroneFirmWare(AppContext &context, GuiServices servic
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , m_context(context)
     , m_services(services)
+    , m_compiler(std::make_unique<ConfigurationCompiler>())
 {
     setObjectName(u"FTessaroneFirmWare"_s);
 
@@ -257,6 +259,32 @@ void TFTessaroneFirmWare::showTopics()
 
 void TFTessaroneFirmWare::Update_Device()
 {
+    // Stale or missing images must never be sent, so the update window opens only when both
+    // images were compiled and written.
+    if (buildDeviceImages())
+        openUpdateWindow();
+}
+
+bool TFTessaroneFirmWare::buildDeviceImages()
+{
+    const ActiveConfiguration &configuration = m_context.configuration;
+    const CompileOutcome outcome = m_compiler->Compile_Configuration(configuration.parGenPath(), configuration.topicsPath());
+    if (!outcome.ok()) {
+        m_services.messages.error(outcome.message(m_context.texts));
+        return false;
+    }
+    const QString failure = m_compiler->Write_Bank_Files(configuration.folder);
+    if (!failure.isEmpty()) {
+        m_services.messages.error(m_context.texts(74) + failure);
+        return false;
+    }
+    return true;
+}
+
+void TFTessaroneFirmWare::openUpdateWindow()
+{
+    // NOT CONNECTED YET: the update window (FBoot) is shown here, in its Ethernet form
+    // (Form_Type 1), modally. This is the only call site; it is wired when that window lands.
 }
 
 bool TFTessaroneFirmWare::Save_Setting()

@@ -3,8 +3,10 @@
 #include "app/GuiServices.h"
 
 #include <QWidget>
+#include <memory>
 
 class AppContext;
+class ConfigurationCompiler;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -29,7 +31,12 @@ public:
     void Set_Lang();
     // Applies the texts of every window again, after the text table was reloaded.
     void Change_Language();
+    // Step 4: compiles the active configuration, writes its two device images and then opens
+    // the update window - only when both images were written.
     void Update_Device();
+    // The compile and the image writing of step 4; every failure is told to the user. True when
+    // both images are written and the update window may open.
+    bool buildDeviceImages();
     // Writes the settings file; a failure is told to the user.
     bool Save_Setting();
     void L_VelmoraClick();
@@ -75,7 +82,10 @@ private:
     void createWindows();
     void showParameters();
     void showTopics();
+    void openUpdateWindow();
 
     AppContext &m_context;
     GuiServices m_services;
+    // The image buffers live as long as the window, as the device images' size requires.
+    std::unique_ptr<ConfigurationCompiler> m_compiler;
 };

@@ -8,6 +8,8 @@ const QList<CliCommand> &cliCommands()
 {
     static const QList<CliCommand> commands = {
         textsCommand(),
+        compileCommand(),
+        inspectCommand(),
     };
     return commands;
 }

@@ -28,3 +28,5 @@ int runCli(const QStringList &arguments, CliStreams &streams);
 
 // Commands, one file each.
 CliCommand textsCommand();
+CliCommand compileCommand();
+CliCommand inspectCommand();

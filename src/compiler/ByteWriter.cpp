@@ -1,0 +1,131 @@
+#include "ByteWriter.h"
+
+#include <cstring>
+
+bool ByteWriter::fits(qint64 offset, qint64 size)
+{
+    const bool inside = offset >= 0 && size >= 0 && offset <= this->size() && size <= this->size() - offset;
+    if (!inside)
+        m_overflowed = true;
+    return inside;
+}
+
+bool ByteWriter::putU8(qint64 offset, quint32 value)
+{
+    if (!fits(offset, 1))
+        return false;
+    m_bytes[static_cast<size_t>(offset)] = static_cast<char>(value & 0xFFu);
+    return true;
+}
+
+bool ByteWriter::putU16(qint64 offset, quint32 value)
+{
+    if (!fits(offset, 2))
+        return false;
+    const auto at = static_cast<size_t>(offset);
+    m_bytes[at] = static_cast<char>(value & 0xFFu);
+    m_bytes[at + 1] = static_cast<char>((value >> 8) & 0xFFu);
+    return true;
+}
+
+bool ByteWriter::putU32(qint64 offset, quint32 value)
+{
+    if (!fits(offset, 4))
+        return false;
+    const auto at = static_cast<size_t>(offset);
+    for (size_t i = 0; i < 4; ++i)
+        m_bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFFu);
+    return true;
+}
+
+bool ByteWriter::putBytes(qint64 offset, const char *data, qint64 size)
+{
+    if (!fits(offset, size))
+        return false;
+    if (size > 0)
+        std::memcpy(m_bytes.data() + offset, data, static_cast<size_t>(size));
+    return true;
+}
+
+bool ByteWriter::fill(qint64 offset, qint64 size, char value)
+{
+    if (!fits(offset, size))
+        return false;
+    if (size > 0)
+        std::memset(m_bytes.data() + offset, value, static_cast<size_t>(size));
+    return true;
+}
+
+qint64 ByteWriter::putText8(qint64 offset, qint64 fieldWidth, QStringView text)
+{
+    const qint64 count = qMin(fieldWidth, static_cast<qint64>(text.size()));
+    if (count <= 0)
+        return 0;
+    if (!fits(offset, count))
+        return 0;
+    char *out = m_bytes.data() + offset;
+    for (qint64 i = 0; i < count; ++i)
+        out[i] = static_cast<char>(text[i].unicode() & 0xFFu);
+    return count;
+}
+
+namespace {
+constexpr char32_t replacementCharacter = 0xFFFD;
+
+// Walks the text's code points the way the encoder below writes them.
+template<typename Visit>
+void forEachCodePoint(QStringView text, Visit visit)
+{
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit < 0xD800 || unit > 0xDFFF) {
+            visit(char32_t(unit));
+        } else if (unit <= 0xDBFF && i + 1 < size && text[i + 1].unicode() >= 0xDC00 && text[i + 1].unicode() <= 0xDFFF) {
+            const char16_t low = text[i + 1].unicode();
+            visit(char32_t(0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(low) - 0xDC00)));
+            ++i;
+        } else {
+            visit(replacementCharacter);
+        }
+    }
+}
+
+constexpr qint64 encodedLength(char32_t codePoint)
+{
+    return codePoint < 0x80 ? 1 : codePoint < 0x800 ? 2 : codePoint < 0x10000 ? 3 : 4;
+}
+}
+
+qint64 utf8Length(QStringView text)
+{
+    qint64 length = 0;
+    forEachCodePoint(text, [&length](char32_t codePoint) { length += encodedLength(codePoint); });
+    return length;
+}
+
+qint64 ByteWriter::putUtf8(qint64 offset, QStringView text)
+{
+    const qint64 length = utf8Length(text);
+    if (!fits(offset, length))
+        return -1;
+    auto *out = reinterpret_cast<unsigned char *>(m_bytes.data() + offset);
+    forEachCodePoint(text, [&out](char32_t c) {
+        if (c < 0x80) {
+            *out++ = static_cast<unsigned char>(c);
+        } else if (c < 0x800) {
+            *out++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+            *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            *out++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+            *out++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        } else {
+            *out++ = static_cast<unsigned char>(0xF0 | (c >> 18));
+            *out++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+            *out++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        }
+    });
+    return length;
+}
