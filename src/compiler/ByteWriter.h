@@ -39,5 +39,6 @@ private:
 };
 
 // The length of the text in UTF-8 bytes, counted exactly as putUtf8 writes it: a surrogate pair
-// is one 4-byte character, a lone surrogate becomes U+FFFD (3 bytes), as QString::toUtf8 does.
+// is one 4-byte character, and a lone surrogate, which UTF-8 cannot hold, becomes U+FFFD
+// (3 bytes), as the Windows conversion to UTF-8 makes it.
 qint64 utf8Length(QStringView text);
