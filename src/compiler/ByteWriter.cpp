@@ -72,35 +72,36 @@ qint64 ByteWriter::putText8(qint64 offset, qint64 fieldWidth, QStringView text)
 namespace {
 constexpr char32_t replacementCharacter = 0xFFFD;
 
-// Walks the text's code points the way the encoder below writes them.
-template<typename Visit>
-void forEachCodePoint(QStringView text, Visit visit)
+bool isHighSurrogate(char16_t unit)
 {
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t unit = text[i].unicode();
-        if (unit < 0xD800 || unit > 0xDFFF) {
-            visit(char32_t(unit));
-        } else if (unit <= 0xDBFF && i + 1 < size && text[i + 1].unicode() >= 0xDC00 && text[i + 1].unicode() <= 0xDFFF) {
-            const char16_t low = text[i + 1].unicode();
-            visit(char32_t(0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(low) - 0xDC00)));
-            ++i;
-        } else {
-            visit(replacementCharacter);
-        }
-    }
+    return unit >= 0xD800 && unit <= 0xDBFF;
 }
 
-constexpr qint64 encodedLength(char32_t codePoint)
+bool isLowSurrogate(char16_t unit)
 {
-    return codePoint < 0x80 ? 1 : codePoint < 0x800 ? 2 : codePoint < 0x10000 ? 3 : 4;
+    return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 }
 
 qint64 utf8Length(QStringView text)
 {
-    qint64 length = 0;
-    forEachCodePoint(text, [&length](char32_t codePoint) { length += encodedLength(codePoint); });
+    // Every code unit takes at least one byte; only what lies above ASCII adds to that.
+    const char16_t *units = text.utf16();
+    const qsizetype size = text.size();
+    qint64 length = size;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = units[i];
+        if (unit < 0x80)
+            continue;
+        if (unit < 0x800) {
+            length += 1;
+        } else if (isHighSurrogate(unit) && i + 1 < size && isLowSurrogate(units[i + 1])) {
+            length += 2; // two units, four bytes
+            ++i;
+        } else {
+            length += 2; // three bytes, a lone surrogate as U+FFFD
+        }
+    }
     return length;
 }
 
@@ -110,10 +111,22 @@ qint64 ByteWriter::putUtf8(qint64 offset, QStringView text)
     if (!fits(offset, length))
         return -1;
     auto *out = reinterpret_cast<unsigned char *>(m_bytes.data() + offset);
-    forEachCodePoint(text, [&out](char32_t c) {
-        if (c < 0x80) {
-            *out++ = static_cast<unsigned char>(c);
-        } else if (c < 0x800) {
+    const char16_t *units = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = units[i];
+        if (unit < 0x80) {
+            *out++ = static_cast<unsigned char>(unit);
+            continue;
+        }
+        char32_t c = unit;
+        if (isHighSurrogate(unit) && i + 1 < size && isLowSurrogate(units[i + 1])) {
+            c = 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(units[i + 1]) - 0xDC00);
+            ++i;
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            c = replacementCharacter;
+        }
+        if (c < 0x800) {
             *out++ = static_cast<unsigned char>(0xC0 | (c >> 6));
             *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
         } else if (c < 0x10000) {
@@ -126,6 +139,6 @@ qint64 ByteWriter::putUtf8(qint64 offset, QStringView text)
             *out++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
             *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
         }
-    });
+    }
     return length;
 }
