@@ -81,6 +81,21 @@ bool isLowSurrogate(char16_t unit)
 {
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
+
+// The number of code units from i on, in whole groups of four, that are all ASCII. Texts are
+// mostly ASCII, and testing four units at a time keeps the common case cheap.
+qsizetype asciiRun(const char16_t *units, qsizetype i, qsizetype size)
+{
+    const qsizetype start = i;
+    while (i + 4 <= size) {
+        quint64 group;
+        std::memcpy(&group, units + i, sizeof group);
+        if (group & 0xFF80FF80FF80FF80ull)
+            break;
+        i += 4;
+    }
+    return i - start;
+}
 }
 
 qint64 utf8Length(QStringView text)
@@ -90,6 +105,9 @@ qint64 utf8Length(QStringView text)
     const qsizetype size = text.size();
     qint64 length = size;
     for (qsizetype i = 0; i < size; ++i) {
+        i += asciiRun(units, i, size);
+        if (i >= size)
+            break;
         const char16_t unit = units[i];
         if (unit < 0x80)
             continue;
@@ -114,6 +132,10 @@ qint64 ByteWriter::putUtf8(qint64 offset, QStringView text)
     const char16_t *units = text.utf16();
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
+        for (const qsizetype run = i + asciiRun(units, i, size); i < run; ++i)
+            *out++ = static_cast<unsigned char>(units[i]);
+        if (i >= size)
+            break;
         const char16_t unit = units[i];
         if (unit < 0x80) {
             *out++ = static_cast<unsigned char>(unit);

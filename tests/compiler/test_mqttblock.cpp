@@ -266,6 +266,10 @@ private slots:
         QTest::newRow("two-byte") << u"é"_s << hex("C3 A9");
         QTest::newRow("three-byte") << u"€"_s << hex("E2 82 AC");
         QTest::newRow("surrogate pair") << u"a\U0001F600"_s << hex("61 F0 9F 98 80");
+        QTest::newRow("eight ascii") << u"abcdefgh"_s << QByteArray("abcdefgh");
+        QTest::newRow("non-ascii after a group of four") << u"abcdé"_s << QByteArray("abcd") + hex("C3 A9");
+        QTest::newRow("non-ascii inside a group") << u"abcdefg€xyz1234"_s << QByteArray("abcdefg") + hex("E2 82 AC") + QByteArray("xyz1234");
+        QTest::newRow("pair across a group") << u"abc\U0001F600defgh"_s << QByteArray("abc") + hex("F0 9F 98 80") + QByteArray("defgh");
         // A lone surrogate cannot be UTF-8; it becomes U+FFFD, and its length counts that.
         QTest::newRow("lone high surrogate") << QString(QChar(0xD800)) + u"x"_s << hex("EF BF BD 78");
         QTest::newRow("lone low surrogate at the end") << u"x"_s + QChar(0xDC00) << hex("78 EF BF BD");
