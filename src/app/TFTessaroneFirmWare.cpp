@@ -12,6 +12,7 @@
 #include "update/TFBoot.h"
 #include "topics/TFMQTT_Set_Topic.h"
 #include "topics/TFTopicTemplate.h"
+#include "compiler/ConfigurationCompiler.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -46,6 +47,7 @@ TFTessaroneFirmWare::TFTessaroneFirmWare(AppContext &context, GuiServices servic
     , m_context(context)
     , m_services(services)
     , m_httpClient(new SocketHttpClient(this))
+    , m_compiler(std::make_unique<ConfigurationCompiler>())
 {
     setObjectName(u"FTessaroneFirmWare"_s);
     m_versionServer.client = m_httpClient;
@@ -284,6 +286,26 @@ void TFTessaroneFirmWare::showTopics()
 
 void TFTessaroneFirmWare::Update_Device()
 {
+    // Stale or missing images must never be sent, so the update window opens only when both
+    // images were compiled and written.
+    if (buildDeviceImages())
+        showUpdateWindow();
+}
+
+bool TFTessaroneFirmWare::buildDeviceImages()
+{
+    const ActiveConfiguration &configuration = m_context.configuration;
+    const CompileOutcome outcome = m_compiler->Compile_Configuration(configuration.parGenPath(), configuration.topicsPath());
+    if (!outcome.ok()) {
+        m_services.messages.error(outcome.message(m_context.texts));
+        return false;
+    }
+    const QString failure = m_compiler->Write_Bank_Files(configuration.folder);
+    if (!failure.isEmpty()) {
+        m_services.messages.error(m_context.texts(74) + failure);
+        return false;
+    }
+    return true;
 }
 
 void TFTessaroneFirmWare::showUpdateWindow()

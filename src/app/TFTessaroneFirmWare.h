@@ -4,8 +4,10 @@
 #include "app/VersionCheck.h"
 
 #include <QWidget>
+#include <memory>
 
 class AppContext;
+class ConfigurationCompiler;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -36,9 +38,14 @@ public:
     void Set_Lang();
     // Applies the texts of every window again, after the text table was reloaded.
     void Change_Language();
+    // Step 4: compiles the active configuration, writes its two device images and then opens
+    // the update window - only when both images were written.
     void Update_Device();
     // Opens the update window in its Ethernet form, modally.
     void showUpdateWindow();
+    // The compile and the image writing of step 4; every failure is told to the user. True when
+    // both images are written and the update window may open.
+    bool buildDeviceImages();
     // Writes the settings file; a failure is told to the user.
     bool Save_Setting();
     void L_VelmoraClick();
@@ -102,4 +109,6 @@ private:
     SocketHttpClient *m_httpClient;
     VersionServer m_versionServer;
     bool m_updateCheckRunning = false;
+    // The image buffers live as long as the window, as the device images' size requires.
+    std::unique_ptr<ConfigurationCompiler> m_compiler;
 };

@@ -10,6 +10,8 @@ const QList<CliCommand> &cliCommands()
         textsCommand(),
         checkUpdateCommand(),
         updateCommand(),
+        compileCommand(),
+        inspectCommand(),
     };
     return commands;
 }

@@ -30,3 +30,5 @@ int runCli(const QStringList &arguments, CliStreams &streams);
 CliCommand textsCommand();
 CliCommand checkUpdateCommand();
 CliCommand updateCommand();
+CliCommand compileCommand();
+CliCommand inspectCommand();

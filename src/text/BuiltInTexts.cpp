@@ -35,6 +35,8 @@ constexpr BuiltInText entries[] = {
     {25, u"Set the Topics for MQTT"},
     {26, u"Update the actual Firmware and/or Configuration in the device"},
     {73, u"Error! The settings could not be saved: "},
+    {74, u"Error! The device images could not be written: "},
+    {75, u"Error! The MQTT configuration does not fit in the device memory of 524288 bytes. Shorten texts or templates, or remove rules. Bytes needed: "},
     {100, u"Create New Configuration"},
     {101, u"Create New Configuration"},
     {102, u"Name of the new Configuration"},

@@ -1,0 +1,58 @@
+#include "cli/CliOptions.h"
+#include "compiler/ConfigurationCompiler.h"
+#include "text/TextTable.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+int runCompile(const QStringList &arguments, CliStreams &streams)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"Compiles a configuration into its two device images, as step 4 of the configurator does\n"
+        "before the update: bin/bank1.bin (the parameter block) and bin/bank2.bin (the MQTT\n"
+        "configuration block), from the folder's ParGen.xml and MQTT_Set_Topic.xml. A missing file\n"
+        "counts as a new configuration's. Prints the paths and sizes of the two images.\n"
+        "Exit status: 0 written, 1 refused (malformed file, block too large, write failure), 2 usage."_s);
+    parser.addPositionalArgument(u"configuration-folder"_s, u"The configuration's folder."_s);
+    if (const int status = parseCommandLine(parser, arguments, streams, 1, 1); status >= 0)
+        return status;
+
+    const QString folder = parser.positionalArguments().constFirst();
+    const QString shownFolder = QDir::toNativeSeparators(folder);
+    if (!QFileInfo(folder).isDir()) {
+        streams.err << arguments.first() << ": " << shownFolder << " is not a folder\n";
+        return CliRefused;
+    }
+
+    ConfigurationCompiler compiler;
+    const QDir configuration(folder);
+    const CompileOutcome outcome = compiler.Compile_Configuration(configuration.filePath(u"ParGen.xml"_s),
+                                                                   configuration.filePath(u"MQTT_Set_Topic.xml"_s));
+    if (!outcome.ok()) {
+        // The built-in texts are loaded only when a message needs one.
+        TextTable texts;
+        if (outcome.textIndex != 0)
+            texts.Default_Texts();
+        streams.err << arguments.first() << ": " << outcome.message(texts) << '\n';
+        return CliRefused;
+    }
+    if (const QString failure = compiler.Write_Bank_Files(folder); !failure.isEmpty()) {
+        streams.err << arguments.first() << ": " << failure << '\n';
+        return CliRefused;
+    }
+    streams.out << QDir::toNativeSeparators(ConfigurationCompiler::bank1Path(folder)) << "  "
+                << compiler.parameterImage().size() << " bytes\n"
+                << QDir::toNativeSeparators(ConfigurationCompiler::bank2Path(folder)) << "  "
+                << compiler.mqttImage().size() << " bytes\n";
+    return CliSuccess;
+}
+}
+
+CliCommand compileCommand()
+{
+    return {u"compile"_s, u"compile a configuration folder into bin/bank1.bin and bin/bank2.bin"_s, runCompile};
+}
