@@ -32,6 +32,13 @@ QString saveFileAtomically(const QString &path, const QByteArray &data)
         file.cancelWriting();
         return QCoreApplication::translate("FileSaving", "Cannot write %1: %2").arg(shownPath, reason);
     }
+    // commit() renames the file even when its own final flush fails part-way (a full disk), so
+    // the buffered rest is written and checked here first.
+    if (!file.flush()) {
+        const QString flushReason = file.errorString();
+        file.cancelWriting();
+        return QCoreApplication::translate("FileSaving", "Cannot write %1: %2").arg(shownPath, flushReason);
+    }
     if (!file.commit()) {
         return QCoreApplication::translate("FileSaving", "Cannot write %1: %2").arg(shownPath, file.errorString());
     }
