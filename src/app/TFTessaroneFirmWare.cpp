@@ -6,6 +6,7 @@
 #include "app/TFOpenConf.h"
 #include "app/WindowParts.h"
 #include "base/UserMessages.h"
+#include "params/TFParGen.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -159,6 +160,7 @@ void TFTessaroneFirmWare::createWindows()
 {
     FNew_Project = new TFNew_Project(m_context, m_services.messages, this);
     FOpenConf = new TFOpenConf(m_context, this);
+    FParGen = new TFParGen(m_context, m_services.messages, this);
 }
 
 void TFTessaroneFirmWare::Set_Lang()
@@ -200,6 +202,7 @@ void TFTessaroneFirmWare::Change_Language()
     Set_Lang();
     FNew_Project->Set_Lang();
     FOpenConf->Set_Lang();
+    FParGen->Set_Lang();
 }
 
 void TFTessaroneFirmWare::Btn_Click(QPushButton *sender)
@@ -249,6 +252,9 @@ void TFTessaroneFirmWare::Open_Project()
 
 void TFTessaroneFirmWare::showParameters()
 {
+    // The window loads the active configuration's file itself each time it is shown; how it was
+    // closed changes nothing here.
+    FParGen->exec();
 }
 
 void TFTessaroneFirmWare::showTopics()

@@ -11,6 +11,7 @@ class QPushButton;
 class QTimer;
 class TFNew_Project;
 class TFOpenConf;
+class TFParGen;
 
 // The main wizard window: the hub that creates every other window once, holds the four steps
 // and the three corner buttons, and writes the settings when it closes.
@@ -65,6 +66,7 @@ public:
 
     TFNew_Project *FNew_Project;
     TFOpenConf *FOpenConf;
+    TFParGen *FParGen;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
