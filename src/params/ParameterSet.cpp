@@ -53,8 +53,8 @@ void addBytes(QList<ParameterDefinition> &list, const QString &prefix, const QSt
 
 QList<ParameterDefinition> makeDefinitions()
 {
-    const QStringList mask = {u"255"_s, u"255"_s, u"255"_s, u"0"_s};
-    const QStringList gateway = {u"192"_s, u"168"_s, u"0"_s, u"1"_s};
+    const QStringList mask = { u"255"_s, u"255"_s, u"255"_s, u"0"_s };
+    const QStringList gateway = { u"192"_s, u"168"_s, u"0"_s, u"1"_s };
     constexpr FlagReading exact = FlagReading::ExactlyOne;
     constexpr FlagReading integer = FlagReading::IntegerOne;
 
@@ -62,14 +62,14 @@ QList<ParameterDefinition> makeDefinitions()
     list.reserve(ParameterSet::Count);
 
     list.append(choice(u"Select_Device"_s,
-                       {u"Only Ethernet Cable "_s, u"Ethernet Cable + Wi-Fi"_s, u"Ethernet Cable + Mobile Connection"_s}, 0));
+        { u"Only Ethernet Cable "_s, u"Ethernet Cable + Wi-Fi"_s, u"Ethernet Cable + Mobile Connection"_s }, 0));
 
     list.append(text(u"Eth_Conn_Device_Name"_s));
     list.append(flag(u"Eth_Conn_DHCP_Cable"_s, exact));
     list.append(flag(u"Eth_Conn_DHCP_WiFi"_s, exact));
     list.append(flag(u"Eth_Conn_Enable_DNS"_s, exact));
-    addBytes(list, u"Eth_Conn_Primary_DNS"_s, {u"8"_s, u"8"_s, u"8"_s, u"8"_s});
-    addBytes(list, u"Eth_Conn_Secondary_DNS"_s, {u"8"_s, u"8"_s, u"8"_s, u"8"_s});
+    addBytes(list, u"Eth_Conn_Primary_DNS"_s, { u"8"_s, u"8"_s, u"8"_s, u"8"_s });
+    addBytes(list, u"Eth_Conn_Secondary_DNS"_s, { u"8"_s, u"8"_s, u"8"_s, u"8"_s });
 
     list.append(text(u"MQTT_Server_URL"_s));
     list.append(text(u"MQTT_Server_Port"_s, u"1883"_s));
@@ -80,7 +80,7 @@ QList<ParameterDefinition> makeDefinitions()
     list.append(text(u"MQTT_Will_Topic_Name"_s));
     list.append(text(u"MQTT_Will_Message"_s));
     list.append(flag(u"MQTT_Will_Retained"_s, exact));
-    list.append(choice(u"MQTT_Will_QoS"_s, {u"0"_s, u"1"_s, u"2"_s}, 0));
+    list.append(choice(u"MQTT_Will_QoS"_s, { u"0"_s, u"1"_s, u"2"_s }, 0));
     list.append(flag(u"MQTT_PublishTopicConnection"_s, exact));
     list.append(text(u"MQTT_Connection_Topic_Name"_s));
     list.append(text(u"MQTT_Connection_Message"_s));
@@ -93,17 +93,17 @@ QList<ParameterDefinition> makeDefinitions()
     list.append(text(u"MQTT_Reprogram_Topic"_s));
     list.append(text(u"MQTT_Reprogram_Value"_s));
 
-    addBytes(list, u"Ethernet_IP"_s, {u"192"_s, u"168"_s, u"0"_s, u"10"_s});
+    addBytes(list, u"Ethernet_IP"_s, { u"192"_s, u"168"_s, u"0"_s, u"10"_s });
     addBytes(list, u"Ethernet_SM"_s, mask);
     addBytes(list, u"Ethernet_GAT"_s, gateway);
     list.append(flag(u"Ethernet_EN_GAT"_s, exact));
 
     list.append(translatedChoice(u"WiFi_Type"_s, 5103, 5104, 0));
-    addBytes(list, u"WiFi_IP"_s, {u"192"_s, u"168"_s, u"0"_s, u"100"_s});
+    addBytes(list, u"WiFi_IP"_s, { u"192"_s, u"168"_s, u"0"_s, u"100"_s });
     addBytes(list, u"WiFi_SM"_s, mask);
     list.append(flag(u"WiFi_EN_Gateway"_s, integer));
     addBytes(list, u"WiFi_GAT"_s, gateway);
-    addBytes(list, u"WiFi_IP2_IP"_s, {u"192"_s, u"168"_s, u"0"_s, u"110"_s});
+    addBytes(list, u"WiFi_IP2_IP"_s, { u"192"_s, u"168"_s, u"0"_s, u"110"_s });
     addBytes(list, u"WiFi_IP2_SM"_s, mask);
     list.append(flag(u"WiFi_IP2_EN_Gateway"_s, integer));
     addBytes(list, u"WiFi_IP2_GAT"_s, gateway);
@@ -111,7 +111,7 @@ QList<ParameterDefinition> makeDefinitions()
     list.append(text(u"WiFi_PWD"_s));
     list.append(translatedChoice(u"WiFi_Secure_Type"_s, 5145, 5148, 0));
     list.append(flag(u"WiFi_EN_DHCP"_s, integer));
-    addBytes(list, u"WiFi_DHCP_First_IP"_s, {u"192"_s, u"168"_s, u"0"_s, u"200"_s});
+    addBytes(list, u"WiFi_DHCP_First_IP"_s, { u"192"_s, u"168"_s, u"0"_s, u"200"_s });
     addBytes(list, u"WiFi_DHCP_SM"_s, mask);
     list.append(text(u"WiFi_Lease_Time"_s, u"86400"_s));
     QStringList clients;
@@ -132,12 +132,12 @@ QList<ParameterDefinition> makeDefinitions()
     list.append(text(u"NTP_Server_URL"_s));
     list.append(text(u"NTP_Poll_Time"_s));
 
-    list.append(choice(u"SERIAL_SERIAL"_s, {u"RS232"_s, u"RS485"_s}, 0));
+    list.append(choice(u"SERIAL_SERIAL"_s, { u"RS232"_s, u"RS485"_s }, 0));
     list.append(choice(u"SERIAL_BAUDRATE"_s,
-                       {u"1200"_s, u"2400"_s, u"4800"_s, u"9600"_s, u"19200"_s, u"38400"_s, u"57600"_s, u"115200"_s}, 7));
-    list.append(choice(u"SERIAL_PARITY"_s, {u"NONE"_s, u"ODD"_s, u"EVEN"_s}, 0));
-    list.append(choice(u"SERIAL_STOPBITS"_s, {u"1 Stop Bits"_s, u"2 Stop Bits"_s}, 0));
-    list.append(choice(u"SERIAL_DATABITS"_s, {u"7 Data Bits"_s, u"8 Data Bits"_s}, 1));
+        { u"1200"_s, u"2400"_s, u"4800"_s, u"9600"_s, u"19200"_s, u"38400"_s, u"57600"_s, u"115200"_s }, 7));
+    list.append(choice(u"SERIAL_PARITY"_s, { u"NONE"_s, u"ODD"_s, u"EVEN"_s }, 0));
+    list.append(choice(u"SERIAL_STOPBITS"_s, { u"1 Stop Bits"_s, u"2 Stop Bits"_s }, 0));
+    list.append(choice(u"SERIAL_DATABITS"_s, { u"7 Data Bits"_s, u"8 Data Bits"_s }, 1));
 
     list.append(text(u"GSM_GPRS_PIN"_s));
     list.append(text(u"GSM_GPRS_APN"_s));
@@ -145,7 +145,7 @@ QList<ParameterDefinition> makeDefinitions()
     ParameterDefinition authType;
     authType.tag = u"GSM_GPRS_AUTHTYPE"_s;
     authType.kind = ParameterKind::TextChoice;
-    authType.items = {u"None"_s, u"PAP"_s, u"CHAP"_s, u"PAP or CHAP"_s};
+    authType.items = { u"None"_s, u"PAP"_s, u"CHAP"_s, u"PAP or CHAP"_s };
     authType.defaultText = u"None"_s;
     list.append(authType);
     list.append(text(u"GSM_GPRS_USERNAME"_s));
@@ -210,7 +210,7 @@ int ParameterSet::checkedPosition(QStringView tag, ParameterKind expected, Param
     const int at = position(tag);
     Q_ASSERT_X(at >= 0, "ParameterSet", "unknown tag");
     Q_ASSERT_X(definitions().at(at).kind == expected || definitions().at(at).kind == alsoAllowed, "ParameterSet",
-               "value read as the wrong kind");
+        "value read as the wrong kind");
     return at;
 }
 

@@ -7,10 +7,10 @@
 
 // How a communication value is held, shown and written.
 enum class ParameterKind {
-    Text,        // a string exactly as typed
-    Flag,        // a check box, written "1" or "0"
+    Text, // a string exactly as typed
+    Flag, // a check box, written "1" or "0"
     IndexChoice, // a drop-down list, written as the zero-based item index (-1: no selection)
-    TextChoice,  // a drop-down list written as its selected item's text
+    TextChoice, // a drop-down list written as its selected item's text
 };
 
 // ParGen.xml has always been read with two rules for flags, and files in the field rely on both:

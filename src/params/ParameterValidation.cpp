@@ -89,7 +89,8 @@ int Controllo_Dati(const ParameterSet &values)
         return 4145;
 
     // The compiler builds the modem's access text from both into a field of 512 characters.
-    const QString access = u"PIN="_s + values.text(u"GSM_GPRS_PIN") + u"\r\nAPN="_s + values.text(u"GSM_GPRS_APN") + u"\r\n"_s;
+    const QString access
+        = u"PIN="_s + values.text(u"GSM_GPRS_PIN") + u"\r\nAPN="_s + values.text(u"GSM_GPRS_APN") + u"\r\n"_s;
     if (access.size() > 512)
         return 4155;
 

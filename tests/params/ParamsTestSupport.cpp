@@ -53,7 +53,8 @@ ParameterSet everyValueChanged()
             values.setFlagAt(at, true);
             break;
         case ParameterKind::IndexChoice:
-            values.setIndexAt(at, definition.itemCount() - 1 == definition.defaultIndex ? 0 : definition.itemCount() - 1);
+            values.setIndexAt(
+                at, definition.itemCount() - 1 == definition.defaultIndex ? 0 : definition.itemCount() - 1);
             break;
         case ParameterKind::TextChoice:
             values.setTextAt(at, u"PAP or CHAP"_s);
@@ -62,7 +63,7 @@ ParameterSet everyValueChanged()
     }
     values.setTextAt(ParameterSet::position(u"MQTT_Password"), u"line 1\r\nline 2\nline 3\rline 4\r\n"_s);
     values.setTextAt(ParameterSet::position(u"TLS_Server_Auth_Certificate"),
-                     u"-----BEGIN CERTIFICATE-----\r\nMIIB\r\n-----END CERTIFICATE-----\r\n"_s);
+        u"-----BEGIN CERTIFICATE-----\r\nMIIB\r\n-----END CERTIFICATE-----\r\n"_s);
     values.setTextAt(ParameterSet::position(u"TLS_Client_Auth_Key"), u"\tkey\r\n\r\n  "_s);
     values.setIndexAt(ParameterSet::position(u"SERIAL_BAUDRATE"), -1);
     return values;
@@ -75,7 +76,7 @@ FileSizeLimit::FileSizeLimit(quint64 bytes)
 {
     // Without this the kernel ends the process instead of failing the write.
     std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
+    rlimit limit {};
     getrlimit(RLIMIT_FSIZE, &limit);
     m_previousSoft = limit.rlim_cur;
     m_previousHard = limit.rlim_max;
@@ -85,7 +86,7 @@ FileSizeLimit::FileSizeLimit(quint64 bytes)
 
 FileSizeLimit::~FileSizeLimit()
 {
-    rlimit limit{};
+    rlimit limit {};
     limit.rlim_cur = m_previousSoft;
     limit.rlim_max = m_previousHard;
     setrlimit(RLIMIT_FSIZE, &limit);

@@ -142,21 +142,26 @@ void TestParGenFile::documentShapes_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("first of two equal elements wins")
-        << QByteArray("<Par_Gen><Ethernet_IP4>20</Ethernet_IP4><Ethernet_IP4>30</Ethernet_IP4></Par_Gen>") << u"Ethernet_IP4"_s << u"20"_s;
+        << QByteArray("<Par_Gen><Ethernet_IP4>20</Ethernet_IP4><Ethernet_IP4>30</Ethernet_IP4></Par_Gen>")
+        << u"Ethernet_IP4"_s << u"20"_s;
     QTest::newRow("unknown elements ignored")
-        << QByteArray("<Par_Gen><Foo>1</Foo><WiFi_SSID>net</WiFi_SSID><Bar><x/></Bar></Par_Gen>") << u"WiFi_SSID"_s << u"net"_s;
-    QTest::newRow("root name not examined") << QByteArray("<Other><WiFi_SSID>net</WiFi_SSID></Other>") << u"WiFi_SSID"_s << u"net"_s;
-    QTest::newRow("indented file")
-        << QByteArray("<Par_Gen>\r\n  <SERIAL_PARITY>2</SERIAL_PARITY>\r\n</Par_Gen>\r\n") << u"SERIAL_PARITY"_s << u"2"_s;
+        << QByteArray("<Par_Gen><Foo>1</Foo><WiFi_SSID>net</WiFi_SSID><Bar><x/></Bar></Par_Gen>") << u"WiFi_SSID"_s
+        << u"net"_s;
+    QTest::newRow("root name not examined")
+        << QByteArray("<Other><WiFi_SSID>net</WiFi_SSID></Other>") << u"WiFi_SSID"_s << u"net"_s;
+    QTest::newRow("indented file") << QByteArray("<Par_Gen>\r\n  <SERIAL_PARITY>2</SERIAL_PARITY>\r\n</Par_Gen>\r\n")
+                                   << u"SERIAL_PARITY"_s << u"2"_s;
     QTest::newRow("declaration before the root")
         << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Par_Gen><SERIAL_PARITY>2</SERIAL_PARITY></Par_Gen>")
         << u"SERIAL_PARITY"_s << u"2"_s;
     QTest::newRow("comment before the root")
-        << QByteArray("<!--SW_VERSION = 1.006--><Par_Gen><SERIAL_PARITY>1</SERIAL_PARITY></Par_Gen>") << u"SERIAL_PARITY"_s << u"1"_s;
-    QTest::newRow("byte-order mark")
-        << QByteArray("\xEF\xBB\xBF<Par_Gen><WiFi_SSID>r\xC3\xA9seau</WiFi_SSID></Par_Gen>") << u"WiFi_SSID"_s << u"r\u00e9seau"_s;
-    QTest::newRow("CDATA section")
-        << QByteArray("<Par_Gen><MQTT_Password><![CDATA[a<b]]></MQTT_Password></Par_Gen>") << u"MQTT_Password"_s << u"a<b"_s;
+        << QByteArray("<!--SW_VERSION = 1.006--><Par_Gen><SERIAL_PARITY>1</SERIAL_PARITY></Par_Gen>")
+        << u"SERIAL_PARITY"_s << u"1"_s;
+    QTest::newRow("byte-order mark") << QByteArray(
+        "\xEF\xBB\xBF<Par_Gen><WiFi_SSID>r\xC3\xA9seau</WiFi_SSID></Par_Gen>")
+                                     << u"WiFi_SSID"_s << u"r\u00e9seau"_s;
+    QTest::newRow("CDATA section") << QByteArray("<Par_Gen><MQTT_Password><![CDATA[a<b]]></MQTT_Password></Par_Gen>")
+                                   << u"MQTT_Password"_s << u"a<b"_s;
 }
 
 void TestParGenFile::documentShapes()
@@ -176,7 +181,8 @@ void TestParGenFile::notWellFormedIsAnError_data()
     QTest::addColumn<QByteArray>("document");
     QTest::addColumn<QString>("where");
 
-    QTest::newRow("unclosed element") << QByteArray("<Par_Gen>\n<Select_Device>1</Select_Device>\n<WiFi_SSID>x</Par_Gen>")
+    QTest::newRow("unclosed element") << QByteArray(
+        "<Par_Gen>\n<Select_Device>1</Select_Device>\n<WiFi_SSID>x</Par_Gen>")
                                       << u"(line 3, column"_s;
     QTest::newRow("damage after the root") << QByteArray("<Par_Gen></Par_Gen><") << u"(line 1, column"_s;
     QTest::newRow("empty file") << QByteArray() << u""_s;
@@ -210,7 +216,7 @@ void TestParGenFile::failedWriteKeepsTheOldFile()
     QVERIFY(!failure.isEmpty());
     QVERIFY2(failure.contains(u"ParGen.xml"_s), qPrintable(failure));
     QCOMPARE(readWholeFile(path), old);
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{u"ParGen.xml"_s});
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList { u"ParGen.xml"_s });
 }
 
 void TestParGenFile::writeIntoMissingFolderIsReported()

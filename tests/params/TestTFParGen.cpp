@@ -26,75 +26,82 @@ const QList<std::pair<QString, QString>> &controlOfValue()
 {
     static const QList<std::pair<QString, QString>> table = [] {
         QList<std::pair<QString, QString>> list = {
-            {u"Select_Device"_s, u"CB_Select_Device_Device"_s},
-            {u"Eth_Conn_Device_Name"_s, u"E_EthConn_Device_Name"_s},
-            {u"Eth_Conn_DHCP_Cable"_s, u"CB_EthConn_En_DHCP_Cable"_s},
-            {u"Eth_Conn_DHCP_WiFi"_s, u"CB_EthConn_En_DHCP_WiFi"_s},
-            {u"Eth_Conn_Enable_DNS"_s, u"CB_EthConn_Enable_DNS"_s},
-            {u"SERIAL_SERIAL"_s, u"CB_Serial_Serial"_s},
-            {u"SERIAL_BAUDRATE"_s, u"CB_Serial_Baudrate"_s},
-            {u"SERIAL_PARITY"_s, u"Cb_Serial_Parity"_s},
-            {u"SERIAL_STOPBITS"_s, u"CB_Serial_StopBits"_s},
-            {u"SERIAL_DATABITS"_s, u"CB_Serial_DataBits"_s},
-            {u"MQTT_Server_URL"_s, u"E_MQTT_Server"_s},
-            {u"MQTT_Server_Port"_s, u"E_MQTT_Server_Port"_s},
-            {u"MQTT_Client_ID"_s, u"E_MQTT_Client_ID"_s},
-            {u"MQTT_Keep_Alive"_s, u"E_MQTT_Keep_Alive"_s},
-            {u"MQTT_Clean_Session"_s, u"CB_MQTT_Clean_Session"_s},
-            {u"MQTT_WillFlag"_s, u"CB_MQTT_WillFlag"_s},
-            {u"MQTT_Will_Topic_Name"_s, u"E_MQTT_Will_TopicName"_s},
-            {u"MQTT_Will_Message"_s, u"E_MQTT_Will_Message"_s},
-            {u"MQTT_Will_Retained"_s, u"CB_MQTT_Will_Retained"_s},
-            {u"MQTT_Will_QoS"_s, u"CB_MQTT_Will_QoS"_s},
-            {u"MQTT_PublishTopicConnection"_s, u"CB_MQTT_PublishTopicConnection"_s},
-            {u"MQTT_Connection_Topic_Name"_s, u"E_MQTT_Connection_TopicName"_s},
-            {u"MQTT_Connection_Message"_s, u"E_MQTT_Connection_Message"_s},
-            {u"MQTT_Connection_Retained"_s, u"CB_MQTT_Connection_Retained"_s},
-            {u"MQTT_Username"_s, u"E_MQTT_Username"_s},
-            {u"MQTT_Password"_s, u"E_MQTT_Password"_s},
-            {u"MQTT_ASync_Send_Time"_s, u"E_MQTT_ASync_Send_Time"_s},
-            {u"MQTT_Topic_DALI_Answer"_s, u"E_MQTT_TopicDALIAns"_s},
-            {u"MQTT_Enable_Reprogram"_s, u"CB_MQTT_Enable_ReProgram"_s},
-            {u"MQTT_Reprogram_Topic"_s, u"E_MQTT_Reprogram_Topic"_s},
-            {u"MQTT_Reprogram_Value"_s, u"E_MQTT_Reproram_Value"_s},
-            {u"Ethernet_EN_GAT"_s, u"CB_Ethernet_En_GAT"_s},
-            {u"TLS_Enable"_s, u"CB_TLS_Enable"_s},
-            {u"TLS_En_Server_Auth"_s, u"CB_TLS_En_Server_Auth"_s},
-            {u"TLS_Server_Auth_Certificate"_s, u"E_TLS_Server_Cert"_s},
-            {u"TLS_En_Client_Auth"_s, u"CB_TLS_En_Client_Auth"_s},
-            {u"TLS_Client_Auth_Certificate"_s, u"E_TLS_Client_Cert"_s},
-            {u"TLS_Client_Auth_Key"_s, u"E_TLS_Client_Cert_Key"_s},
-            {u"TLS_Client_Auth_Key_Password"_s, u"E_TLS_Client_Cert_Key_Pass"_s},
-            {u"NTP_Server_URL"_s, u"E_NTP_Server_URL"_s},
-            {u"NTP_Poll_Time"_s, u"E_NTP_Poll_Time"_s},
-            {u"WiFi_Type"_s, u"CB_WiFi2_Type"_s},
-            {u"WiFi_EN_Gateway"_s, u"CB_WiFi2_IP1_En_GAT"_s},
-            {u"WiFi_IP2_EN_Gateway"_s, u"CB_WiFi2_IP2_En_GAT"_s},
-            {u"WiFi_SSID"_s, u"E_WiFi2_SSID"_s},
-            {u"WiFi_PWD"_s, u"E_WiFi2_Password"_s},
-            {u"WiFi_Secure_Type"_s, u"CB_WiFi2_Secure_Type"_s},
-            {u"WiFi_EN_DHCP"_s, u"CB_WiFi2_En_DHCP"_s},
-            {u"WiFi_Lease_Time"_s, u"E_WiFi2_Lease_Time"_s},
-            {u"WiFi_Max_Client"_s, u"CB_WiFi2_Max_Client"_s},
-            {u"WiFi_Channel"_s, u"CB_WiFi2_Channel"_s},
-            {u"GSM_GPRS_PIN"_s, u"E_GSM_GPRS_PIN"_s},
-            {u"GSM_GPRS_APN"_s, u"E_GSM_GPRS_APN"_s},
-            {u"GSM_GPRS_AUTHTYPE"_s, u"CB_GSM_GPRS_AuthType"_s},
-            {u"GSM_GPRS_USERNAME"_s, u"E_GSM_GPRS_UserName"_s},
-            {u"GSM_GPRS_PASSWORD"_s, u"E_GSM_GPRS_Password"_s},
+            { u"Select_Device"_s, u"CB_Select_Device_Device"_s },
+            { u"Eth_Conn_Device_Name"_s, u"E_EthConn_Device_Name"_s },
+            { u"Eth_Conn_DHCP_Cable"_s, u"CB_EthConn_En_DHCP_Cable"_s },
+            { u"Eth_Conn_DHCP_WiFi"_s, u"CB_EthConn_En_DHCP_WiFi"_s },
+            { u"Eth_Conn_Enable_DNS"_s, u"CB_EthConn_Enable_DNS"_s },
+            { u"SERIAL_SERIAL"_s, u"CB_Serial_Serial"_s },
+            { u"SERIAL_BAUDRATE"_s, u"CB_Serial_Baudrate"_s },
+            { u"SERIAL_PARITY"_s, u"Cb_Serial_Parity"_s },
+            { u"SERIAL_STOPBITS"_s, u"CB_Serial_StopBits"_s },
+            { u"SERIAL_DATABITS"_s, u"CB_Serial_DataBits"_s },
+            { u"MQTT_Server_URL"_s, u"E_MQTT_Server"_s },
+            { u"MQTT_Server_Port"_s, u"E_MQTT_Server_Port"_s },
+            { u"MQTT_Client_ID"_s, u"E_MQTT_Client_ID"_s },
+            { u"MQTT_Keep_Alive"_s, u"E_MQTT_Keep_Alive"_s },
+            { u"MQTT_Clean_Session"_s, u"CB_MQTT_Clean_Session"_s },
+            { u"MQTT_WillFlag"_s, u"CB_MQTT_WillFlag"_s },
+            { u"MQTT_Will_Topic_Name"_s, u"E_MQTT_Will_TopicName"_s },
+            { u"MQTT_Will_Message"_s, u"E_MQTT_Will_Message"_s },
+            { u"MQTT_Will_Retained"_s, u"CB_MQTT_Will_Retained"_s },
+            { u"MQTT_Will_QoS"_s, u"CB_MQTT_Will_QoS"_s },
+            { u"MQTT_PublishTopicConnection"_s, u"CB_MQTT_PublishTopicConnection"_s },
+            { u"MQTT_Connection_Topic_Name"_s, u"E_MQTT_Connection_TopicName"_s },
+            { u"MQTT_Connection_Message"_s, u"E_MQTT_Connection_Message"_s },
+            { u"MQTT_Connection_Retained"_s, u"CB_MQTT_Connection_Retained"_s },
+            { u"MQTT_Username"_s, u"E_MQTT_Username"_s },
+            { u"MQTT_Password"_s, u"E_MQTT_Password"_s },
+            { u"MQTT_ASync_Send_Time"_s, u"E_MQTT_ASync_Send_Time"_s },
+            { u"MQTT_Topic_DALI_Answer"_s, u"E_MQTT_TopicDALIAns"_s },
+            { u"MQTT_Enable_Reprogram"_s, u"CB_MQTT_Enable_ReProgram"_s },
+            { u"MQTT_Reprogram_Topic"_s, u"E_MQTT_Reprogram_Topic"_s },
+            { u"MQTT_Reprogram_Value"_s, u"E_MQTT_Reproram_Value"_s },
+            { u"Ethernet_EN_GAT"_s, u"CB_Ethernet_En_GAT"_s },
+            { u"TLS_Enable"_s, u"CB_TLS_Enable"_s },
+            { u"TLS_En_Server_Auth"_s, u"CB_TLS_En_Server_Auth"_s },
+            { u"TLS_Server_Auth_Certificate"_s, u"E_TLS_Server_Cert"_s },
+            { u"TLS_En_Client_Auth"_s, u"CB_TLS_En_Client_Auth"_s },
+            { u"TLS_Client_Auth_Certificate"_s, u"E_TLS_Client_Cert"_s },
+            { u"TLS_Client_Auth_Key"_s, u"E_TLS_Client_Cert_Key"_s },
+            { u"TLS_Client_Auth_Key_Password"_s, u"E_TLS_Client_Cert_Key_Pass"_s },
+            { u"NTP_Server_URL"_s, u"E_NTP_Server_URL"_s },
+            { u"NTP_Poll_Time"_s, u"E_NTP_Poll_Time"_s },
+            { u"WiFi_Type"_s, u"CB_WiFi2_Type"_s },
+            { u"WiFi_EN_Gateway"_s, u"CB_WiFi2_IP1_En_GAT"_s },
+            { u"WiFi_IP2_EN_Gateway"_s, u"CB_WiFi2_IP2_En_GAT"_s },
+            { u"WiFi_SSID"_s, u"E_WiFi2_SSID"_s },
+            { u"WiFi_PWD"_s, u"E_WiFi2_Password"_s },
+            { u"WiFi_Secure_Type"_s, u"CB_WiFi2_Secure_Type"_s },
+            { u"WiFi_EN_DHCP"_s, u"CB_WiFi2_En_DHCP"_s },
+            { u"WiFi_Lease_Time"_s, u"E_WiFi2_Lease_Time"_s },
+            { u"WiFi_Max_Client"_s, u"CB_WiFi2_Max_Client"_s },
+            { u"WiFi_Channel"_s, u"CB_WiFi2_Channel"_s },
+            { u"GSM_GPRS_PIN"_s, u"E_GSM_GPRS_PIN"_s },
+            { u"GSM_GPRS_APN"_s, u"E_GSM_GPRS_APN"_s },
+            { u"GSM_GPRS_AUTHTYPE"_s, u"CB_GSM_GPRS_AuthType"_s },
+            { u"GSM_GPRS_USERNAME"_s, u"E_GSM_GPRS_UserName"_s },
+            { u"GSM_GPRS_PASSWORD"_s, u"E_GSM_GPRS_Password"_s },
         };
         const std::pair<const char16_t *, const char16_t *> bytes[] = {
-            {u"Eth_Conn_Primary_DNS", u"E_EthConn_Pri_DNS_IP"}, {u"Eth_Conn_Secondary_DNS", u"E_EthConn_Sec_DNS_IP"},
-            {u"Ethernet_IP", u"E_Ethernet_IP"},                 {u"Ethernet_SM", u"E_Ethernet_SM"},
-            {u"Ethernet_GAT", u"E_Ethernet_GAT"},               {u"WiFi_IP", u"E_WiFi2_IP1_IP"},
-            {u"WiFi_SM", u"E_WiFi2_IP1_SM"},                    {u"WiFi_GAT", u"E_WiFi2_IP1_GAT"},
-            {u"WiFi_IP2_IP", u"E_WiFi2_IP2_IP"},                {u"WiFi_IP2_SM", u"E_WiFi2_IP2_SM"},
-            {u"WiFi_IP2_GAT", u"E_WiFi2_IP2_GAT"},              {u"WiFi_DHCP_First_IP", u"E_WiFi2_DHCP_First_IP"},
-            {u"WiFi_DHCP_SM", u"E_WiFi2_DHCP_SM"},
+            { u"Eth_Conn_Primary_DNS", u"E_EthConn_Pri_DNS_IP" },
+            { u"Eth_Conn_Secondary_DNS", u"E_EthConn_Sec_DNS_IP" },
+            { u"Ethernet_IP", u"E_Ethernet_IP" },
+            { u"Ethernet_SM", u"E_Ethernet_SM" },
+            { u"Ethernet_GAT", u"E_Ethernet_GAT" },
+            { u"WiFi_IP", u"E_WiFi2_IP1_IP" },
+            { u"WiFi_SM", u"E_WiFi2_IP1_SM" },
+            { u"WiFi_GAT", u"E_WiFi2_IP1_GAT" },
+            { u"WiFi_IP2_IP", u"E_WiFi2_IP2_IP" },
+            { u"WiFi_IP2_SM", u"E_WiFi2_IP2_SM" },
+            { u"WiFi_IP2_GAT", u"E_WiFi2_IP2_GAT" },
+            { u"WiFi_DHCP_First_IP", u"E_WiFi2_DHCP_First_IP" },
+            { u"WiFi_DHCP_SM", u"E_WiFi2_DHCP_SM" },
         };
         for (const auto &[tag, name] : bytes) {
             for (int byte = 1; byte <= 4; ++byte)
-                list.append({QString::fromUtf16(tag) + QString::number(byte), QString::fromUtf16(name) + QString::number(byte)});
+                list.append({ QString::fromUtf16(tag) + QString::number(byte),
+                    QString::fromUtf16(name) + QString::number(byte) });
         }
         return list;
     }();
@@ -133,9 +140,9 @@ void setControl(TFParGen &window, const QString &name, const QString &value)
 ParameterSet validEveryValueChanged()
 {
     ParameterSet values = everyValueChanged();
-    const QStringList numbers = {u"Eth_Conn_Primary_DNS"_s, u"Eth_Conn_Secondary_DNS"_s, u"Ethernet_IP"_s, u"Ethernet_SM"_s,
-                                 u"Ethernet_GAT"_s,         u"WiFi_IP"_s,               u"WiFi_SM"_s,     u"WiFi_GAT"_s,
-                                 u"WiFi_DHCP_First_IP"_s,   u"WiFi_DHCP_SM"_s};
+    const QStringList numbers = { u"Eth_Conn_Primary_DNS"_s, u"Eth_Conn_Secondary_DNS"_s, u"Ethernet_IP"_s,
+        u"Ethernet_SM"_s, u"Ethernet_GAT"_s, u"WiFi_IP"_s, u"WiFi_SM"_s, u"WiFi_GAT"_s, u"WiFi_DHCP_First_IP"_s,
+        u"WiFi_DHCP_SM"_s };
     for (const QString &prefix : numbers) {
         for (int byte = 1; byte <= 4; ++byte)
             values.setText(QString(prefix + QString::number(byte)), QString::number(10 * byte + 1));
@@ -226,12 +233,12 @@ void TestTFParGen::frameAndTexts()
     QCOMPARE(m_window->Btn_Cancel->toolTip(), u"Exit and Discard the current configuration"_s);
     QVERIFY(!(m_window->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
 
-    const QStringList captions = {u"1. Select Device"_s, u"2. Ethernet Connection"_s, u"3. Serial"_s,
-                                  u"4. MQTT"_s,          u"5. Ethernet"_s,            u"6. TLS (Transport Layer Security)"_s,
-                                  u"7. NTP (Network Time Protocol)"_s, u"8. Wi-Fi"_s, u"9. GSM / GPRS / LTE"_s};
-    const QList<CategoryPanel *> panels = {m_window->CP_Select_Device, m_window->CP_Ethernet_Connection, m_window->CP_Serial,
-                                           m_window->CP_MQTT,          m_window->CP_Ethernet,            m_window->CP_TLS,
-                                           m_window->CP_NTP,           m_window->CP_WiFi2,               m_window->CP_GSM_GPRS};
+    const QStringList captions = { u"1. Select Device"_s, u"2. Ethernet Connection"_s, u"3. Serial"_s, u"4. MQTT"_s,
+        u"5. Ethernet"_s, u"6. TLS (Transport Layer Security)"_s, u"7. NTP (Network Time Protocol)"_s, u"8. Wi-Fi"_s,
+        u"9. GSM / GPRS / LTE"_s };
+    const QList<CategoryPanel *> panels
+        = { m_window->CP_Select_Device, m_window->CP_Ethernet_Connection, m_window->CP_Serial, m_window->CP_MQTT,
+              m_window->CP_Ethernet, m_window->CP_TLS, m_window->CP_NTP, m_window->CP_WiFi2, m_window->CP_GSM_GPRS };
     for (int order = 0; order < panels.size(); ++order) {
         QCOMPARE(panels.at(order)->caption(), captions.at(order));
         if (order > 0)
@@ -240,14 +247,17 @@ void TestTFParGen::frameAndTexts()
 
     // A caption, a hint and a list filled from the text table in each kind of row.
     QCOMPARE(m_window->findChild<QLabel *>(u"L_EthConn_Primary_DNS"_s)->text(), u"Primary DNS"_s);
-    QCOMPARE(m_window->findChild<QLineEdit *>(u"E_EthConn_Sec_DNS_IP4"_s)->toolTip(), u"Insert Fourth byte of Secondary DNS"_s);
+    QCOMPARE(m_window->findChild<QLineEdit *>(u"E_EthConn_Sec_DNS_IP4"_s)->toolTip(),
+        u"Insert Fourth byte of Secondary DNS"_s);
     QCOMPARE(m_window->findChild<QCheckBox *>(u"CB_Ethernet_En_GAT"_s)->text(), u"Gateway"_s);
     QCOMPARE(m_window->findChild<QLabel *>(u"L_Serial_DataBits"_s)->text(), u"Data Bits"_s);
     QCOMPARE(m_window->findChild<QComboBox *>(u"CB_Serial_DataBits"_s)->toolTip(), QString());
     QCOMPARE(m_window->findChild<QLabel *>(u"L_MQTT_Reproram_Value"_s)->text(), u"Value Enable Reprogramming"_s);
     QCOMPARE(m_window->findChild<QLabel *>(u"L_WiFi2_IP2_SM"_s)->text(), u"SubNet Mask"_s);
-    QCOMPARE(m_window->findChild<QCheckBox *>(u"CB_WiFi2_IP2_En_GAT"_s)->toolTip(), u"Enable/disable the Default Gateway (IP2)"_s);
-    QCOMPARE(m_window->findChild<QLineEdit *>(u"E_WiFi2_IP2_GAT1"_s)->toolTip(), u"Insert First byte of Default Gateway (IP2)"_s);
+    QCOMPARE(m_window->findChild<QCheckBox *>(u"CB_WiFi2_IP2_En_GAT"_s)->toolTip(),
+        u"Enable/disable the Default Gateway (IP2)"_s);
+    QCOMPARE(m_window->findChild<QLineEdit *>(u"E_WiFi2_IP2_GAT1"_s)->toolTip(),
+        u"Insert First byte of Default Gateway (IP2)"_s);
     QCOMPARE(m_window->CB_WiFi2_Secure_Type->itemText(3), u"WEP"_s);
     QCOMPARE(m_window->CB_WiFi2_Channel->count(), 12);
     QCOMPARE(m_window->CB_WiFi2_Channel->itemText(0), u"Auto Search"_s);
@@ -273,7 +283,7 @@ void TestTFParGen::newConfigurationShowsDefaultsAndNeedsAPollTime()
     QCOMPARE(shownValue(*m_window, u"CB_WiFi2_Max_Client"_s), u"0"_s);
 
     m_window->Btn_OK->click();
-    QCOMPARE(m_messages.texts(), QStringList{u"Error NTP!! Poll Time must be between 0 and 10000000 seconds"_s});
+    QCOMPARE(m_messages.texts(), QStringList { u"Error NTP!! Poll Time must be between 0 and 10000000 seconds"_s });
     QVERIFY(m_window->isVisible());
     QVERIFY(!QFile::exists(parGenPath()));
 
@@ -345,7 +355,8 @@ void TestTFParGen::layoutRules_data()
     // "<panel>:expanded|collapsed|enabled|disabled" for a panel.
     QTest::addColumn<QStringList>("expected");
 
-    const QStringList willRows = {u"E_MQTT_Will_TopicName"_s, u"E_MQTT_Will_Message"_s, u"CB_MQTT_Will_Retained"_s, u"CB_MQTT_Will_QoS"_s};
+    const QStringList willRows
+        = { u"E_MQTT_Will_TopicName"_s, u"E_MQTT_Will_Message"_s, u"CB_MQTT_Will_Retained"_s, u"CB_MQTT_Will_QoS"_s };
     auto all = [](const QStringList &names, const QString &state) {
         QStringList result;
         for (const QString &name : names)
@@ -353,81 +364,91 @@ void TestTFParGen::layoutRules_data()
         return result;
     };
 
-    QTest::newRow("cable only") << QStringList{u"CB_Select_Device_Device=0"_s}
-                                << QStringList{u"CP_WiFi2:collapsed"_s, u"CP_WiFi2:disabled"_s, u"CP_GSM_GPRS:collapsed"_s,
-                                               u"CP_GSM_GPRS:disabled"_s, u"CB_EthConn_En_DHCP_WiFi:disabled"_s,
-                                               u"CP_MQTT:expanded"_s};
-    QTest::newRow("cable and Wi-Fi") << QStringList{u"CB_Select_Device_Device=1"_s}
-                                     << QStringList{u"CP_WiFi2:expanded"_s, u"CP_WiFi2:enabled"_s, u"CP_GSM_GPRS:collapsed"_s,
-                                                    u"CP_GSM_GPRS:disabled"_s, u"CB_EthConn_En_DHCP_WiFi:enabled"_s};
-    QTest::newRow("Wi-Fi, then mobile") << QStringList{u"CB_Select_Device_Device=1"_s, u"CB_Select_Device_Device=2"_s}
-                                        << QStringList{u"CP_WiFi2:collapsed"_s, u"CP_WiFi2:disabled"_s, u"CP_GSM_GPRS:expanded"_s,
-                                                       u"CP_GSM_GPRS:enabled"_s, u"CB_EthConn_En_DHCP_WiFi:disabled"_s};
-    QTest::newRow("no device type: mobile") << QStringList{u"CB_Select_Device_Device=-1"_s}
-                                            << QStringList{u"CP_WiFi2:collapsed"_s, u"CP_GSM_GPRS:expanded"_s};
+    QTest::newRow("cable only") << QStringList { u"CB_Select_Device_Device=0"_s }
+                                << QStringList { u"CP_WiFi2:collapsed"_s, u"CP_WiFi2:disabled"_s,
+                                       u"CP_GSM_GPRS:collapsed"_s, u"CP_GSM_GPRS:disabled"_s,
+                                       u"CB_EthConn_En_DHCP_WiFi:disabled"_s, u"CP_MQTT:expanded"_s };
+    QTest::newRow("cable and Wi-Fi") << QStringList { u"CB_Select_Device_Device=1"_s }
+                                     << QStringList { u"CP_WiFi2:expanded"_s, u"CP_WiFi2:enabled"_s,
+                                            u"CP_GSM_GPRS:collapsed"_s, u"CP_GSM_GPRS:disabled"_s,
+                                            u"CB_EthConn_En_DHCP_WiFi:enabled"_s };
+    QTest::newRow("Wi-Fi, then mobile") << QStringList { u"CB_Select_Device_Device=1"_s,
+        u"CB_Select_Device_Device=2"_s }
+                                        << QStringList { u"CP_WiFi2:collapsed"_s, u"CP_WiFi2:disabled"_s,
+                                               u"CP_GSM_GPRS:expanded"_s, u"CP_GSM_GPRS:enabled"_s,
+                                               u"CB_EthConn_En_DHCP_WiFi:disabled"_s };
+    QTest::newRow("no device type: mobile") << QStringList { u"CB_Select_Device_Device=-1"_s }
+                                            << QStringList { u"CP_WiFi2:collapsed"_s, u"CP_GSM_GPRS:expanded"_s };
 
-    QTest::newRow("will off") << QStringList{} << all(willRows, u"hidden"_s) + QStringList{u"CB_MQTT_WillFlag:shown"_s};
-    QTest::newRow("will on") << QStringList{u"CB_MQTT_WillFlag=1"_s} << all(willRows, u"shown"_s);
+    QTest::newRow("will off") << QStringList {}
+                              << all(willRows, u"hidden"_s) + QStringList { u"CB_MQTT_WillFlag:shown"_s };
+    QTest::newRow("will on") << QStringList { u"CB_MQTT_WillFlag=1"_s } << all(willRows, u"shown"_s);
     QTest::newRow("connection message on")
-        << QStringList{u"CB_MQTT_PublishTopicConnection=1"_s}
-        << QStringList{u"E_MQTT_Connection_TopicName:shown"_s, u"E_MQTT_Connection_Message:shown"_s,
-                       u"CB_MQTT_Connection_Retained:shown"_s, u"E_MQTT_Will_TopicName:hidden"_s};
-    QTest::newRow("reprogramming off") << QStringList{}
-                                       << QStringList{u"E_MQTT_Reprogram_Topic:hidden"_s, u"E_MQTT_Reproram_Value:hidden"_s,
-                                                      u"E_MQTT_ASync_Send_Time:hidden"_s, u"E_MQTT_TopicDALIAns:hidden"_s,
-                                                      u"E_MQTT_Username:shown"_s, u"E_MQTT_Password:shown"_s};
-    QTest::newRow("reprogramming on") << QStringList{u"CB_MQTT_Enable_ReProgram=1"_s, u"CB_MQTT_WillFlag=1"_s}
-                                      << QStringList{u"E_MQTT_Reprogram_Topic:shown"_s, u"E_MQTT_Reproram_Value:shown"_s,
-                                                     u"E_MQTT_ASync_Send_Time:hidden"_s, u"E_MQTT_TopicDALIAns:hidden"_s};
+        << QStringList { u"CB_MQTT_PublishTopicConnection=1"_s }
+        << QStringList { u"E_MQTT_Connection_TopicName:shown"_s, u"E_MQTT_Connection_Message:shown"_s,
+               u"CB_MQTT_Connection_Retained:shown"_s, u"E_MQTT_Will_TopicName:hidden"_s };
+    QTest::newRow("reprogramming off") << QStringList {}
+                                       << QStringList { u"E_MQTT_Reprogram_Topic:hidden"_s,
+                                              u"E_MQTT_Reproram_Value:hidden"_s, u"E_MQTT_ASync_Send_Time:hidden"_s,
+                                              u"E_MQTT_TopicDALIAns:hidden"_s, u"E_MQTT_Username:shown"_s,
+                                              u"E_MQTT_Password:shown"_s };
+    QTest::newRow("reprogramming on") << QStringList { u"CB_MQTT_Enable_ReProgram=1"_s, u"CB_MQTT_WillFlag=1"_s }
+                                      << QStringList { u"E_MQTT_Reprogram_Topic:shown"_s,
+                                             u"E_MQTT_Reproram_Value:shown"_s, u"E_MQTT_ASync_Send_Time:hidden"_s,
+                                             u"E_MQTT_TopicDALIAns:hidden"_s };
 
-    QTest::newRow("cable DHCP") << QStringList{u"CB_EthConn_En_DHCP_Cable=1"_s}
-                                << QStringList{u"E_Ethernet_IP1:disabled"_s, u"E_Ethernet_SM4:disabled"_s, u"E_Ethernet_GAT2:disabled"_s,
-                                               u"CB_Ethernet_En_GAT:disabled"_s, u"E_EthConn_Pri_DNS_IP1:enabled"_s};
+    QTest::newRow("cable DHCP") << QStringList { u"CB_EthConn_En_DHCP_Cable=1"_s }
+                                << QStringList { u"E_Ethernet_IP1:disabled"_s, u"E_Ethernet_SM4:disabled"_s,
+                                       u"E_Ethernet_GAT2:disabled"_s, u"CB_Ethernet_En_GAT:disabled"_s,
+                                       u"E_EthConn_Pri_DNS_IP1:enabled"_s };
     QTest::newRow("static cable address, gateway off")
-        << QStringList{u"CB_EthConn_En_DHCP_Cable=1"_s, u"CB_EthConn_En_DHCP_Cable=0"_s}
-        << QStringList{u"E_Ethernet_IP1:enabled"_s, u"E_Ethernet_GAT4:enabled"_s, u"CB_Ethernet_En_GAT:enabled"_s};
+        << QStringList { u"CB_EthConn_En_DHCP_Cable=1"_s, u"CB_EthConn_En_DHCP_Cable=0"_s }
+        << QStringList { u"E_Ethernet_IP1:enabled"_s, u"E_Ethernet_GAT4:enabled"_s, u"CB_Ethernet_En_GAT:enabled"_s };
 
-    const QStringList clientRows = {u"E_TLS_Client_Cert"_s, u"E_TLS_Client_Cert_Key"_s, u"E_TLS_Client_Cert_Key_Pass"_s};
+    const QStringList clientRows
+        = { u"E_TLS_Client_Cert"_s, u"E_TLS_Client_Cert_Key"_s, u"E_TLS_Client_Cert_Key_Pass"_s };
     QTest::newRow("TLS off hides its rows")
-        << QStringList{u"CB_TLS_En_Server_Auth=1"_s, u"CB_TLS_En_Client_Auth=1"_s}
+        << QStringList { u"CB_TLS_En_Server_Auth=1"_s, u"CB_TLS_En_Client_Auth=1"_s }
         << all(clientRows, u"hidden"_s)
-               + QStringList{u"CB_TLS_Enable:shown"_s, u"CB_TLS_En_Server_Auth:hidden"_s, u"E_TLS_Server_Cert:hidden"_s,
-                             u"CB_TLS_En_Client_Auth:hidden"_s};
-    QTest::newRow("TLS on") << QStringList{u"CB_TLS_Enable=1"_s}
+            + QStringList { u"CB_TLS_Enable:shown"_s, u"CB_TLS_En_Server_Auth:hidden"_s, u"E_TLS_Server_Cert:hidden"_s,
+                  u"CB_TLS_En_Client_Auth:hidden"_s };
+    QTest::newRow("TLS on") << QStringList { u"CB_TLS_Enable=1"_s }
                             << all(clientRows, u"hidden"_s)
-                                   + QStringList{u"CB_TLS_En_Server_Auth:shown"_s, u"E_TLS_Server_Cert:hidden"_s,
-                                                 u"CB_TLS_En_Client_Auth:shown"_s};
-    QTest::newRow("TLS with both authentications")
-        << QStringList{u"CB_TLS_Enable=1"_s, u"CB_TLS_En_Server_Auth=1"_s, u"CB_TLS_En_Client_Auth=1"_s}
-        << all(clientRows, u"shown"_s) + QStringList{u"E_TLS_Server_Cert:shown"_s};
+            + QStringList { u"CB_TLS_En_Server_Auth:shown"_s, u"E_TLS_Server_Cert:hidden"_s,
+                  u"CB_TLS_En_Client_Auth:shown"_s };
+    QTest::newRow("TLS with both authentications") << QStringList { u"CB_TLS_Enable=1"_s, u"CB_TLS_En_Server_Auth=1"_s,
+        u"CB_TLS_En_Client_Auth=1"_s } << all(clientRows, u"shown"_s) + QStringList { u"E_TLS_Server_Cert:shown"_s };
 
-    const QStringList accessPointRows = {u"CB_WiFi2_Secure_Type"_s, u"CB_WiFi2_En_DHCP"_s, u"CB_WiFi2_Max_Client"_s,
-                                         u"CB_WiFi2_Channel"_s};
-    const QStringList dhcpRows = {u"E_WiFi2_DHCP_First_IP1"_s, u"E_WiFi2_DHCP_SM1"_s, u"E_WiFi2_Lease_Time"_s};
-    const QStringList neverShown = {u"L_WiFi2_IP1"_s, u"L_WiFi2_IP2"_s, u"E_WiFi2_IP2_IP1"_s, u"E_WiFi2_IP2_SM4"_s,
-                                    u"CB_WiFi2_IP2_En_GAT"_s};
+    const QStringList accessPointRows
+        = { u"CB_WiFi2_Secure_Type"_s, u"CB_WiFi2_En_DHCP"_s, u"CB_WiFi2_Max_Client"_s, u"CB_WiFi2_Channel"_s };
+    const QStringList dhcpRows = { u"E_WiFi2_DHCP_First_IP1"_s, u"E_WiFi2_DHCP_SM1"_s, u"E_WiFi2_Lease_Time"_s };
+    const QStringList neverShown
+        = { u"L_WiFi2_IP1"_s, u"L_WiFi2_IP2"_s, u"E_WiFi2_IP2_IP1"_s, u"E_WiFi2_IP2_SM4"_s, u"CB_WiFi2_IP2_En_GAT"_s };
     QTest::newRow("access point, unsecured")
-        << QStringList{u"CB_Select_Device_Device=1"_s, u"CB_WiFi2_Type=0"_s, u"CB_WiFi2_Secure_Type=0"_s}
+        << QStringList { u"CB_Select_Device_Device=1"_s, u"CB_WiFi2_Type=0"_s, u"CB_WiFi2_Secure_Type=0"_s }
         << all(accessPointRows, u"shown"_s) + all(dhcpRows, u"hidden"_s) + all(neverShown, u"hidden"_s)
-               + QStringList{u"E_WiFi2_Password:hidden"_s, u"E_WiFi2_SSID:shown"_s, u"E_WiFi2_IP1_GAT1:shown"_s};
+            + QStringList { u"E_WiFi2_Password:hidden"_s, u"E_WiFi2_SSID:shown"_s, u"E_WiFi2_IP1_GAT1:shown"_s };
     QTest::newRow("access point, WPA2 with DHCP server")
-        << QStringList{u"CB_Select_Device_Device=1"_s, u"CB_WiFi2_Secure_Type=2"_s, u"CB_WiFi2_En_DHCP=1"_s}
-        << all(dhcpRows, u"shown"_s) + all(neverShown, u"hidden"_s) + QStringList{u"E_WiFi2_Password:shown"_s};
-    QTest::newRow("access point keeps its address editable under Wi-Fi DHCP")
-        << QStringList{u"CB_Select_Device_Device=1"_s, u"CB_EthConn_En_DHCP_WiFi=1"_s, u"CB_WiFi2_Type=1"_s, u"CB_WiFi2_Type=0"_s}
-        << QStringList{u"E_WiFi2_IP1_IP1:enabled"_s, u"E_WiFi2_IP1_GAT4:enabled"_s, u"CB_WiFi2_IP1_En_GAT:enabled"_s};
-    QTest::newRow("station, unsecured")
-        << QStringList{u"CB_Select_Device_Device=1"_s, u"CB_WiFi2_Secure_Type=0"_s, u"CB_WiFi2_En_DHCP=1"_s, u"CB_WiFi2_Type=1"_s}
-        << all(accessPointRows, u"hidden"_s) + all(dhcpRows, u"hidden"_s) + all(neverShown, u"hidden"_s)
-               + QStringList{u"E_WiFi2_Password:shown"_s, u"E_WiFi2_IP1_IP1:enabled"_s, u"CB_WiFi2_IP1_En_GAT:enabled"_s};
+        << QStringList { u"CB_Select_Device_Device=1"_s, u"CB_WiFi2_Secure_Type=2"_s, u"CB_WiFi2_En_DHCP=1"_s }
+        << all(dhcpRows, u"shown"_s) + all(neverShown, u"hidden"_s) + QStringList { u"E_WiFi2_Password:shown"_s };
+    QTest::newRow("access point keeps its address editable under Wi-Fi DHCP") << QStringList {
+        u"CB_Select_Device_Device=1"_s, u"CB_EthConn_En_DHCP_WiFi=1"_s, u"CB_WiFi2_Type=1"_s, u"CB_WiFi2_Type=0"_s
+    } << QStringList { u"E_WiFi2_IP1_IP1:enabled"_s, u"E_WiFi2_IP1_GAT4:enabled"_s, u"CB_WiFi2_IP1_En_GAT:enabled"_s };
+    QTest::newRow("station, unsecured") << QStringList { u"CB_Select_Device_Device=1"_s, u"CB_WiFi2_Secure_Type=0"_s,
+        u"CB_WiFi2_En_DHCP=1"_s, u"CB_WiFi2_Type=1"_s }
+                                        << all(accessPointRows, u"hidden"_s) + all(dhcpRows, u"hidden"_s)
+            + all(neverShown, u"hidden"_s)
+            + QStringList { u"E_WiFi2_Password:shown"_s, u"E_WiFi2_IP1_IP1:enabled"_s,
+                  u"CB_WiFi2_IP1_En_GAT:enabled"_s };
     QTest::newRow("station under Wi-Fi DHCP")
-        << QStringList{u"CB_Select_Device_Device=1"_s, u"CB_WiFi2_Type=1"_s, u"CB_EthConn_En_DHCP_WiFi=1"_s}
-        << QStringList{u"E_WiFi2_IP1_IP1:disabled"_s, u"E_WiFi2_IP1_SM3:disabled"_s, u"E_WiFi2_IP1_GAT4:disabled"_s,
-                       u"CB_WiFi2_IP1_En_GAT:disabled"_s, u"E_WiFi2_SSID:enabled"_s};
+        << QStringList { u"CB_Select_Device_Device=1"_s, u"CB_WiFi2_Type=1"_s, u"CB_EthConn_En_DHCP_WiFi=1"_s }
+        << QStringList { u"E_WiFi2_IP1_IP1:disabled"_s, u"E_WiFi2_IP1_SM3:disabled"_s, u"E_WiFi2_IP1_GAT4:disabled"_s,
+               u"CB_WiFi2_IP1_En_GAT:disabled"_s, u"E_WiFi2_SSID:enabled"_s };
     QTest::newRow("disabled Wi-Fi DHCP still decides")
-        << QStringList{u"CB_Select_Device_Device=1"_s, u"CB_EthConn_En_DHCP_WiFi=1"_s, u"CB_WiFi2_Type=1"_s,
-                       u"CB_Select_Device_Device=0"_s}
-        << QStringList{u"CB_EthConn_En_DHCP_WiFi:disabled"_s, u"CB_EthConn_En_DHCP_WiFi=1"_s, u"E_WiFi2_IP1_IP1:disabled"_s};
+        << QStringList { u"CB_Select_Device_Device=1"_s, u"CB_EthConn_En_DHCP_WiFi=1"_s, u"CB_WiFi2_Type=1"_s,
+               u"CB_Select_Device_Device=0"_s }
+        << QStringList { u"CB_EthConn_En_DHCP_WiFi:disabled"_s, u"CB_EthConn_En_DHCP_WiFi=1"_s,
+               u"E_WiFi2_IP1_IP1:disabled"_s };
 }
 
 void TestTFParGen::layoutRules()
@@ -528,7 +549,8 @@ void TestTFParGen::fullStopMovesAlongTheChain_data()
     QTest::newRow("end of DNS chain") << u"E_EthConn_Sec_DNS_IP4"_s << QString() << u"E_EthConn_Sec_DNS_IP4"_s;
     QTest::newRow("end of Wi-Fi chain") << u"E_WiFi2_IP1_GAT4"_s << QString() << u"E_WiFi2_IP1_GAT4"_s;
     QTest::newRow("end of DHCP chain") << u"E_WiFi2_DHCP_SM4"_s << QString() << u"E_WiFi2_DHCP_SM4"_s;
-    QTest::newRow("disabled successor") << u"E_EthConn_Pri_DNS_IP2"_s << u"E_EthConn_Pri_DNS_IP3"_s << u"E_EthConn_Pri_DNS_IP2"_s;
+    QTest::newRow("disabled successor") << u"E_EthConn_Pri_DNS_IP2"_s << u"E_EthConn_Pri_DNS_IP3"_s
+                                        << u"E_EthConn_Pri_DNS_IP2"_s;
 }
 
 void TestTFParGen::fullStopMovesAlongTheChain()
@@ -573,9 +595,9 @@ void TestTFParGen::typingAnAddress()
     for (const QChar c : u"192.168.0.10"_s)
         QTest::keyClicks(QApplication::focusWidget(), QString(c));
 
-    const QStringList bytes = {shownValue(*m_window, u"E_Ethernet_IP1"_s), shownValue(*m_window, u"E_Ethernet_IP2"_s),
-                               shownValue(*m_window, u"E_Ethernet_IP3"_s), shownValue(*m_window, u"E_Ethernet_IP4"_s)};
-    QCOMPARE(bytes, (QStringList{u"192"_s, u"168"_s, u"0"_s, u"10"_s}));
+    const QStringList bytes = { shownValue(*m_window, u"E_Ethernet_IP1"_s), shownValue(*m_window, u"E_Ethernet_IP2"_s),
+        shownValue(*m_window, u"E_Ethernet_IP3"_s), shownValue(*m_window, u"E_Ethernet_IP4"_s) };
+    QCOMPARE(bytes, (QStringList { u"192"_s, u"168"_s, u"0"_s, u"10"_s }));
     QCOMPARE(QApplication::focusWidget()->objectName(), u"E_Ethernet_IP4"_s);
 }
 
@@ -588,7 +610,7 @@ void TestTFParGen::lettersReachByteEditsAndValidationNamesThem()
     QTest::keyClicks(edit, u"ab"_s);
     QCOMPARE(edit->text(), u"ab"_s);
     m_window->Btn_OK->click();
-    QCOMPARE(m_messages.texts(), QStringList{u"Error Ethernet!! IP Address 2 must be between 0 and 255"_s});
+    QCOMPARE(m_messages.texts(), QStringList { u"Error Ethernet!! IP Address 2 must be between 0 and 255"_s });
     QVERIFY(m_window->isVisible());
     QCOMPARE(edit->text(), u"ab"_s);
     QVERIFY(!QFile::exists(parGenPath()));
@@ -687,12 +709,14 @@ void TestTFParGen::damagedFileChangesNoValue()
     ParameterSet shown = ParameterSet::newConfiguration();
     shown.setText(u"WiFi_SSID", u"kept"_s);
     m_window->setValues(shown);
-    m_folder->writeFile(u"PROJECTS/Plant/ParGen.xml"_s, "<Par_Gen>\n<WiFi_SSID>new</WiFi_SSID>\n<Select_Device>1</Par_Gen>");
+    m_folder->writeFile(
+        u"PROJECTS/Plant/ParGen.xml"_s, "<Par_Gen>\n<WiFi_SSID>new</WiFi_SSID>\n<Select_Device>1</Par_Gen>");
 
     showWindow();
     QCOMPARE(m_messages.messages.size(), 1);
     QCOMPARE(m_messages.messages.first().kind, RecordingMessages::Kind::Error);
-    QVERIFY2(m_messages.messages.first().text.contains(u"(line 3, column"_s), qPrintable(m_messages.messages.first().text));
+    QVERIFY2(
+        m_messages.messages.first().text.contains(u"(line 3, column"_s), qPrintable(m_messages.messages.first().text));
     QCOMPARE(m_window->values(), shown);
 }
 
@@ -733,7 +757,7 @@ void TestTFParGen::wheelScrollsOnlyOverThePanelGroup()
     auto turn = [](QWidget *over, int delta) {
         const QPointF local(over->width() / 2.0, over->height() / 2.0);
         QWheelEvent event(local, over->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+            Qt::NoScrollPhase, false);
         QApplication::sendEvent(over, &event);
     };
 
@@ -763,7 +787,7 @@ void TestTFParGen::wheelScrollsOnlyOverThePanelGroup()
 namespace {
 class NoBrowser final : public UrlOpener {
 public:
-    void open(const QUrl &) override {}
+    void open(const QUrl &) override { }
 };
 }
 
@@ -774,7 +798,7 @@ void TestTFParGen::mainWindowStepTwoOpensTheWindow()
     QCOMPARE(ParGenFile::write(values, parGenPath()), QString());
     AppContext context(m_folder->path());
     NoBrowser browser;
-    TFTessaroneFirmWare mainWindow(context, GuiServices{m_messages, browser});
+    TFTessaroneFirmWare mainWindow(context, GuiServices { m_messages, browser });
     context.setActiveConfiguration(u"Plant"_s);
     QVERIFY(mainWindow.FParGen);
 
