@@ -35,6 +35,7 @@ CategoryPanel::CategoryPanel(const QString &objectName, QWidget *parent)
     QFont bold = m_caption->font();
     bold.setBold(true);
     m_caption->setFont(bold);
+    m_chevron->setObjectName(objectName + u"_Chevron"_s);
     m_chevron->setAutoRaise(true);
     m_chevron->setArrowType(Qt::UpArrow);
     connect(m_chevron, &QToolButton::clicked, this, &CategoryPanel::toggle);

@@ -1,5 +1,6 @@
 #include "ParGenFile.h"
 
+#include "app/ProgramInfo.h"
 #include "base/FileSaving.h"
 #include "base/IntegerReading.h"
 #include "base/XmlTree.h"
@@ -14,7 +15,7 @@ namespace ParGenFile {
 
 QString versionComment()
 {
-    return u"SW_VERSION = 1.006"_s;
+    return u"SW_VERSION = "_s + ProgramInfo::programVersion();
 }
 
 namespace {

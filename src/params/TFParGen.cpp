@@ -114,6 +114,10 @@ TFParGen::TFParGen(AppContext &context, UserMessages &messages, QWidget *parent)
     for (QWidget *widget : CPG->findChildren<QWidget *>())
         widget->installEventFilter(this);
 
+    // The buttons come after the last field.
+    setTabOrder(control(u"E_GSM_GPRS_Password"_s), Btn_OK);
+    setTabOrder(Btn_OK, Btn_Cancel);
+
     // 5. and 6.
     Move_GroupBoxs();
     Set_Lang();
@@ -403,13 +407,10 @@ void TFParGen::Order_TAB_Panels()
         { CP_WiFi2, 478 },
         { CP_GSM_GPRS, 4150 },
     };
-    QWidget *previous = nullptr;
+    // The panels are stacked, and take the focus order, in the order they were made.
     for (const auto &[panel, text] : panels) {
         panel->setVisible(true);
         m_panelTexts.append({ panel, text });
-        if (previous)
-            setTabOrder(previous, panel);
-        previous = panel;
     }
 }
 
@@ -517,6 +518,8 @@ void TFParGen::showEvent(QShowEvent *event)
         return;
     centreOnScreen(this);
     FormShow();
+    CPG->verticalScrollBar()->setValue(0);
+    CB_Select_Device_Device->setFocus();
 }
 
 void TFParGen::FormShow()

@@ -174,6 +174,7 @@ private slots:
     void fullStopMovesAlongTheChain();
     void typingAnAddress();
     void lettersReachByteEditsAndValidationNamesThem();
+    void enterHasNoMeaning();
     void typingLimits_data();
     void typingLimits();
     void loadedTextsIgnoreTheTypingLimits();
@@ -613,6 +614,22 @@ void TestTFParGen::lettersReachByteEditsAndValidationNamesThem()
     QCOMPARE(m_messages.texts(), QStringList { u"Error Ethernet!! IP Address 2 must be between 0 and 255"_s });
     QVERIFY(m_window->isVisible());
     QCOMPARE(edit->text(), u"ab"_s);
+    QVERIFY(!QFile::exists(parGenPath()));
+}
+
+void TestTFParGen::enterHasNoMeaning()
+{
+    showWindow();
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    auto *server = m_window->findChild<QLineEdit *>(u"E_NTP_Server_URL"_s);
+    server->setFocus();
+    QTRY_VERIFY(server->hasFocus());
+    QTest::keyClick(server, Qt::Key_Return);
+    QTest::keyClick(server, Qt::Key_Enter);
+    QVERIFY(m_window->isVisible());
+    QVERIFY(server->hasFocus());
+    QVERIFY(m_messages.messages.isEmpty());
     QVERIFY(!QFile::exists(parGenPath()));
 }
 
