@@ -9,10 +9,11 @@
 #include "app/TFSoftOptions.h"
 #include "app/WindowParts.h"
 #include "base/UserMessages.h"
-#include "update/TFBoot.h"
+#include "compiler/ConfigurationCompiler.h"
+#include "params/TFParGen.h"
 #include "topics/TFMQTT_Set_Topic.h"
 #include "topics/TFTopicTemplate.h"
-#include "compiler/ConfigurationCompiler.h"
+#include "update/TFBoot.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -170,6 +171,8 @@ void TFTessaroneFirmWare::layOut()
 
 void TFTessaroneFirmWare::createWindows()
 {
+    // The order in which the windows have always been created; each applies its texts now.
+    FParGen = new TFParGen(m_context, m_services.messages, this);
     FNew_Project = new TFNew_Project(m_context, m_services.messages, this);
     FOpenConf = new TFOpenConf(m_context, this);
     FAbout = new TFAbout(m_services.browser, this);
@@ -223,6 +226,7 @@ void TFTessaroneFirmWare::Change_Language()
     FOpenConf->Set_Lang();
     FSoftOptions->Set_Lang();
     FBoot->Set_Lang();
+    FParGen->Set_Lang();
     FMQTT_Set_Topic->Set_Lang();
     // The template editor takes its texts only when it is created, as it always has.
 }
@@ -277,6 +281,9 @@ void TFTessaroneFirmWare::Open_Project()
 
 void TFTessaroneFirmWare::showParameters()
 {
+    // The window loads the active configuration's file itself each time it is shown; how it was
+    // closed changes nothing here.
+    FParGen->exec();
 }
 
 void TFTessaroneFirmWare::showTopics()

@@ -20,6 +20,7 @@ class TFOpenConf;
 class TFSoftOptions;
 class TFMQTT_Set_Topic;
 class TFTopicTemplate;
+class TFParGen;
 
 // The main wizard window: the hub that creates every other window once, holds the four steps
 // and the three corner buttons, and writes the settings when it closes.
@@ -93,6 +94,7 @@ public:
     TFBoot *FBoot;
     TFMQTT_Set_Topic *FMQTT_Set_Topic;
     TFTopicTemplate *FTopicTemplate;
+    TFParGen *FParGen;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

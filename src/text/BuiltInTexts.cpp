@@ -320,6 +320,8 @@ constexpr BuiltInText entries[] = {
     {4266, u"Insert Second byte of Secondary DNS"},
     {4267, u"Insert Third byte of Secondary DNS"},
     {4268, u"Insert Fourth byte of Secondary DNS"},
+    {4290, u"Error WiFi!! SSID must be at most 32 characters"},
+    {4291, u"Error WiFi!! Password must be at most 64 characters"},
     {5000, u"Hex"},
     {5001, u"Hex"},
     {5002, u"Enable/Disable Hex format for Input Template"},

@@ -459,4 +459,4 @@ private:
 };
 
 QTEST_MAIN(TopicWindowTest)
-#include "TopicWindowTest.moc"
+#include "test_topic_window.moc"

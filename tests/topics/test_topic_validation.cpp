@@ -116,4 +116,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TopicValidationTest)
-#include "TopicValidationTest.moc"
+#include "test_topic_validation.moc"

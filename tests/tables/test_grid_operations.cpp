@@ -248,4 +248,4 @@ private:
 };
 
 QTEST_GUILESS_MAIN(GridOperationsTest)
-#include "GridOperationsTest.moc"
+#include "test_grid_operations.moc"

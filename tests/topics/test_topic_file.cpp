@@ -281,4 +281,4 @@ private:
 };
 
 QTEST_GUILESS_MAIN(TopicFileTest)
-#include "TopicFileTest.moc"
+#include "test_topic_file.moc"

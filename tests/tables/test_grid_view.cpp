@@ -184,4 +184,4 @@ private:
 };
 
 QTEST_MAIN(GridViewTest)
-#include "GridViewTest.moc"
+#include "test_grid_view.moc"
