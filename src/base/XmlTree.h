@@ -41,4 +41,9 @@ struct XmlReadResult {
 };
 
 XmlReadResult readXml(QIODevice &device);
+
+// Whether XML 1.0 can hold the text at all. Control characters other than tab and line breaks,
+// U+FFFE, U+FFFF and unpaired surrogates cannot be written even as character references: a file
+// holding one could never be read again.
+bool isStorableInXml(QStringView text);
 XmlReadResult readXmlFile(const QString &path);

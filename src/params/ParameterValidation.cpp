@@ -1,7 +1,9 @@
 #include "ParameterValidation.h"
 
 #include "base/IntegerReading.h"
+#include "base/XmlTree.h"
 #include "params/ParameterSet.h"
+#include "text/TextTable.h"
 
 #include <QString>
 
@@ -94,5 +96,27 @@ int Controllo_Dati(const ParameterSet &values)
     if (access.size() > 512)
         return 4155;
 
+    if (!ParameterValidation::unstorableTag(values).isEmpty())
+        return ParameterValidation::UnstorableText;
+
     return 0;
+}
+
+QString ParameterValidation::unstorableTag(const ParameterSet &values)
+{
+    const QList<ParameterDefinition> &definitions = ParameterSet::definitions();
+    for (int position = 0; position < definitions.size(); ++position) {
+        const ParameterKind kind = definitions.at(position).kind;
+        if ((kind == ParameterKind::Text || kind == ParameterKind::TextChoice) && !isStorableInXml(values.textAt(position)))
+            return definitions.at(position).tag;
+    }
+    return {};
+}
+
+QString ParameterValidation::faultMessage(const ParameterSet &values, int fault, const TextTable &texts)
+{
+    // The one fault that can lie in any text names the value it lies in.
+    if (fault == UnstorableText)
+        return texts(fault) + unstorableTag(values);
+    return texts(fault);
 }

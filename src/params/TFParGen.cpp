@@ -538,7 +538,7 @@ void TFParGen::Btn_OKClick()
 {
     const ParameterSet current = values();
     if (const int fault = Controllo_Dati(current)) {
-        m_messages.error(m_context.texts(fault));
+        m_messages.error(ParameterValidation::faultMessage(current, fault, m_context.texts));
         return;
     }
     const QString failure = ParGenFile::write(current, m_context.configuration.parGenPath());

@@ -322,6 +322,7 @@ constexpr BuiltInText entries[] = {
     {4268, u"Insert Fourth byte of Secondary DNS"},
     {4290, u"Error WiFi!! SSID must be at most 32 characters"},
     {4291, u"Error WiFi!! Password must be at most 64 characters"},
+    {4292, u"Error!! A value holds a control character that cannot be saved, remove it: "},
     {5000, u"Hex"},
     {5001, u"Hex"},
     {5002, u"Enable/Disable Hex format for Input Template"},

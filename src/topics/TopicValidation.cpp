@@ -2,6 +2,7 @@
 
 #include "base/IntegerReading.h"
 #include "base/TextTrim.h"
+#include "base/XmlTree.h"
 #include "text/TextTable.h"
 #include "topics/TopicTable.h"
 
@@ -25,27 +26,6 @@ bool isQosLevel(const QString &text)
     return level && *level >= 0 && *level <= 2;
 }
 
-// XML 1.0 has no way to write these, not even as a character reference: a file holding one
-// could never be read again.
-bool isStorable(QStringView text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
-            return false;
-        if (c == 0xFFFE || c == 0xFFFF)
-            return false;
-        if (QChar::isHighSurrogate(c)) {
-            if (i + 1 >= text.size() || !QChar::isLowSurrogate(text[i + 1].unicode()))
-                return false;
-            ++i;
-        } else if (QChar::isLowSurrogate(c)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 TopicCheck checkTable(const TopicTable &table, const TableTexts &texts)
 {
     const int end = table.endOfRules();
@@ -57,7 +37,7 @@ TopicCheck checkTable(const TopicTable &table, const TableTexts &texts)
         if (!isQosLevel(table.cell(table.qosColumn(), row)))
             return { texts.qos, row };
         for (int column = 1; column < table.gridColumnCount(); ++column) {
-            if (!isStorable(table.cell(column, row)))
+            if (!isStorableInXml(table.cell(column, row)))
                 return { texts.unstorable, row };
         }
     }

@@ -13,6 +13,7 @@ private slots:
     void firstFaultWins_data();
     void firstFaultWins();
     void addedTextsAreInTheTable();
+    void unstorableTextIsNamed();
 };
 
 void TestParameterValidation::firstFaultWins_data()
@@ -119,6 +120,13 @@ void TestParameterValidation::firstFaultWins_data()
         << QStringList { u"Ethernet_GAT1=x"_s, u"Ethernet_EN_GAT=1"_s, u"WiFi_IP1=x"_s } << 584;
     QTest::newRow("several faults: serial before PIN") << QStringList { u"SERIAL_STOPBITS=1"_s, u"SERIAL_PARITY=1"_s,
         u"GSM_GPRS_APN="_s + QString(600, u'a') } << 4145;
+
+    QTest::newRow("line breaks and tabs can be saved")
+        << QStringList { u"MQTT_Password=a\r\nb\tc"_s, u"WiFi_SSID=caf\u00e9 \U0001F600"_s } << 0;
+    QTest::newRow("pasted control character") << QStringList { u"MQTT_Password=pass\u0001word"_s } << 4292;
+    QTest::newRow("unpaired surrogate") << QStringList { u"NTP_Server_URL=a"_s + QChar(0xD800) } << 4292;
+    QTest::newRow("poll time before unstorable text")
+        << QStringList { u"MQTT_Client_ID=\u0007"_s, u"NTP_Poll_Time="_s } << 618;
 }
 
 void TestParameterValidation::firstFaultWins()
@@ -139,6 +147,20 @@ void TestParameterValidation::addedTextsAreInTheTable()
     QCOMPARE(texts(ParameterValidation::WiFiSsidTooLongText), u"Error WiFi!! SSID must be at most 32 characters"_s);
     QCOMPARE(
         texts(ParameterValidation::WiFiPasswordTooLongText), u"Error WiFi!! Password must be at most 64 characters"_s);
+}
+
+void TestParameterValidation::unstorableTextIsNamed()
+{
+    TextTable texts;
+    texts.Default_Texts();
+    ParameterSet values = ParameterSet::newConfiguration();
+    values.setText(u"NTP_Poll_Time", u"0"_s);
+    values.setText(u"TLS_Client_Auth_Key", u"-----BEGIN\u001B-----"_s);
+    const int fault = Controllo_Dati(values);
+    QCOMPARE(fault, ParameterValidation::UnstorableText);
+    QCOMPARE(ParameterValidation::faultMessage(values, fault, texts),
+             u"Error!! A value holds a control character that cannot be saved, remove it: TLS_Client_Auth_Key"_s);
+    QCOMPARE(ParameterValidation::faultMessage(values, 618, texts), texts(618));
 }
 
 QTEST_GUILESS_MAIN(TestParameterValidation)
