@@ -6,12 +6,14 @@ using namespace Qt::StringLiterals;
 
 const QList<CliCommand> &cliCommands()
 {
+    // The order of a commissioning: check, compile, look at the images, update; then the rest.
     static const QList<CliCommand> commands = {
-        textsCommand(),
-        checkUpdateCommand(),
-        updateCommand(),
+        validateCommand(),
         compileCommand(),
         inspectCommand(),
+        updateCommand(),
+        checkUpdateCommand(),
+        textsCommand(),
     };
     return commands;
 }

@@ -32,3 +32,4 @@ CliCommand checkUpdateCommand();
 CliCommand updateCommand();
 CliCommand compileCommand();
 CliCommand inspectCommand();
+CliCommand validateCommand();

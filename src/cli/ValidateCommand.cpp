@@ -1,0 +1,67 @@
+#include "app/AppContext.h"
+#include "cli/CliOptions.h"
+#include "params/ParGenFile.h"
+#include "params/ParameterValidation.h"
+#include "topics/TopicFile.h"
+#include "topics/TopicTable.h"
+#include "topics/TopicValidation.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+int runValidate(const QStringList &arguments, CliStreams &streams)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"Checks a configuration's saved files as the parameters window and the topics window check\n"
+        "them on OK: first ParGen.xml, then MQTT_Set_Topic.xml. Prints the first fault's message,\n"
+        "in the chosen language, exactly as the window would show it, or nothing when both pass.\n"
+        "A missing ParGen.xml is checked as the window's new configuration would be.\n"
+        "Exit status: 0 valid, 1 a fault (or a file that cannot be read), 2 usage."_s);
+    parser.addPositionalArgument(u"configuration-folder"_s, u"The configuration's folder."_s);
+    parser.addOption(programFolderOption());
+    parser.addOption(languageOption());
+    if (const int status = parseCommandLine(parser, arguments, streams, 1, 1); status >= 0)
+        return status;
+
+    const QString folder = parser.positionalArguments().constFirst();
+    if (!QFileInfo(folder).isDir()) {
+        streams.err << arguments.first() << ": " << QDir::toNativeSeparators(folder) << " is not a folder\n";
+        return CliRefused;
+    }
+    AppContext context(programFolderFrom(parser));
+    loadProgramState(context, parser);
+    const QDir configuration(folder);
+
+    const ParGenReading parameters = ParGenFile::read(configuration.filePath(u"ParGen.xml"_s));
+    if (!parameters.ok()) {
+        streams.err << parameters.error << '\n';
+        return CliRefused;
+    }
+    if (const int fault = Controllo_Dati(parameters.values)) {
+        streams.err << ParameterValidation::faultMessage(parameters.values, fault, context.texts) << '\n';
+        return CliRefused;
+    }
+
+    TopicTable publish(TopicTableKind::Publish);
+    TopicTable subscribe(TopicTableKind::Subscribe);
+    const TopicLoadReport topics = TopicFile::load(configuration.filePath(u"MQTT_Set_Topic.xml"_s), publish, subscribe);
+    if (!topics.complete()) {
+        streams.err << topics.message(context.texts) << '\n';
+        return CliRefused;
+    }
+    if (const TopicCheck check = checkTopicTables(publish, subscribe); !check.ok()) {
+        streams.err << check.message(context.texts) << '\n';
+        return CliRefused;
+    }
+    return CliSuccess;
+}
+}
+
+CliCommand validateCommand()
+{
+    return {u"validate"_s, u"check a configuration's files as the windows do on OK"_s, runValidate};
+}
