@@ -4,9 +4,11 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/resource.h>
 
-// Shows the window, lets it paint once, then ends the process and reports its peak memory.
+// Shows the window, lets it paint once, then reports the peak memory and ends the process at
+// once: what is measured is the start up to the painted window, not the tear-down at exit.
 inline int showOnceAndQuit(QApplication &application, QWidget &window)
 {
     window.show();
@@ -15,7 +17,8 @@ inline int showOnceAndQuit(QApplication &application, QWidget &window)
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         std::fprintf(stderr, "peak_rss_kib %ld\n", usage.ru_maxrss);
-        application.quit();
+        std::fflush(stderr);
+        std::_Exit(0);
     });
     return application.exec();
 }
