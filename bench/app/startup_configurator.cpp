@@ -1,4 +1,5 @@
 // The configurator's start as main() runs it, ending as soon as the main window has painted.
+// With --all-windows it ends only once every other window is built as well.
 #include "app/AppContext.h"
 #include "app/QtUserMessages.h"
 #include "app/TFTessaroneFirmWare.h"
@@ -10,6 +11,11 @@ int main(int argc, char *argv[])
     AppContext context(argc > 1 ? QString::fromLocal8Bit(argv[1]) : defaultProgramFolder());
     QtUserMessages messages;
     DesktopUrlOpener browser;
-    TFTessaroneFirmWare window(context, GuiServices{messages, browser});
-    return showOnceAndQuit(application, window);
+    TFTessaroneFirmWare window(context, GuiServices{messages, browser}, nullptr,
+                               TFTessaroneFirmWare::WindowCreation::AfterFirstPaint);
+    const bool allWindows = argc > 2 && QByteArray(argv[2]) == "--all-windows";
+    return showOnceAndQuit(application, window, [&] {
+        if (allWindows)
+            window.ensureWindows();
+    });
 }

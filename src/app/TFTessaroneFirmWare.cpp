@@ -43,7 +43,8 @@ QLabel *greyLabel(QWidget *parent, const QString &name, bool bold, qreal scale =
 }
 }
 
-TFTessaroneFirmWare::TFTessaroneFirmWare(AppContext &context, GuiServices services, QWidget *parent)
+TFTessaroneFirmWare::TFTessaroneFirmWare(AppContext &context, GuiServices services, QWidget *parent,
+                                         WindowCreation creation)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , m_context(context)
     , m_services(services)
@@ -78,7 +79,25 @@ TFTessaroneFirmWare::TFTessaroneFirmWare(AppContext &context, GuiServices servic
     // 12. The row copy buffer starts empty.
     m_context.rowCopyBuffer.clear();
 
-    createWindows();
+    if (creation == WindowCreation::Immediate)
+        createWindows();
+}
+
+void TFTessaroneFirmWare::ensureWindows()
+{
+    if (!FParGen)
+        createWindows();
+}
+
+void TFTessaroneFirmWare::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    // The windows are built once the main window is on the screen, before the user can reach
+    // them; a click that comes earlier builds them itself.
+    if (!FParGen && !m_windowCreationQueued) {
+        m_windowCreationQueued = true;
+        QTimer::singleShot(0, this, &TFTessaroneFirmWare::ensureWindows);
+    }
 }
 
 TFTessaroneFirmWare::~TFTessaroneFirmWare() = default;
@@ -221,6 +240,7 @@ void TFTessaroneFirmWare::Set_Lang()
 
 void TFTessaroneFirmWare::Change_Language()
 {
+    ensureWindows();
     Set_Lang();
     FNew_Project->Set_Lang();
     FOpenConf->Set_Lang();
@@ -233,6 +253,7 @@ void TFTessaroneFirmWare::Change_Language()
 
 void TFTessaroneFirmWare::Btn_Click(QPushButton *sender)
 {
+    ensureWindows();
     if (sender == Btn_New) {
         Create_New_Project();
     } else if (sender == Btn_Open) {
@@ -259,12 +280,14 @@ void TFTessaroneFirmWare::Btn_Click(QPushButton *sender)
 
 void TFTessaroneFirmWare::Create_New_Project()
 {
+    ensureWindows();
     if (FNew_Project->exec() == QDialog::Accepted)
         Set_Lang();
 }
 
 void TFTessaroneFirmWare::Open_Project()
 {
+    ensureWindows();
     if (FOpenConf->exec() != QDialog::Accepted)
         return;
     const QString name = FOpenConf->Name_Conf;
@@ -317,6 +340,7 @@ bool TFTessaroneFirmWare::buildDeviceImages()
 
 void TFTessaroneFirmWare::showUpdateWindow()
 {
+    ensureWindows();
     FBoot->Form_Type = 1;
     FBoot->exec();
 }

@@ -29,11 +29,18 @@ class TFTessaroneFirmWare : public QWidget {
 public:
     // Runs the start-up sequence: working folders, settings, texts, the last configuration,
     // then creates the other windows.
-    TFTessaroneFirmWare(AppContext &context, GuiServices services, QWidget *parent = nullptr);
+    // When the other windows are built: at once, or - as the configurator starts - right after
+    // the main window has first been painted, so the user sees it without waiting for them.
+    enum class WindowCreation { Immediate, AfterFirstPaint };
+
+    TFTessaroneFirmWare(AppContext &context, GuiServices services, QWidget *parent = nullptr,
+                        WindowCreation creation = WindowCreation::Immediate);
     ~TFTessaroneFirmWare() override;
 
     // The one handler of every step and corner button.
     void Btn_Click(QPushButton *sender);
+    // Builds the other windows if they are not built yet; every road to them passes here.
+    void ensureWindows();
     void Create_New_Project();
     void Open_Project();
     void Set_Lang();
@@ -87,17 +94,19 @@ public:
     QFrame *Shape1;
     QTimer *Timer_Update;
 
-    TFNew_Project *FNew_Project;
-    TFOpenConf *FOpenConf;
-    TFAbout *FAbout;
-    TFSoftOptions *FSoftOptions;
-    TFBoot *FBoot;
-    TFMQTT_Set_Topic *FMQTT_Set_Topic;
-    TFTopicTemplate *FTopicTemplate;
-    TFParGen *FParGen;
+    // The other windows; null until built (see WindowCreation).
+    TFNew_Project *FNew_Project = nullptr;
+    TFOpenConf *FOpenConf = nullptr;
+    TFAbout *FAbout = nullptr;
+    TFSoftOptions *FSoftOptions = nullptr;
+    TFBoot *FBoot = nullptr;
+    TFMQTT_Set_Topic *FMQTT_Set_Topic = nullptr;
+    TFTopicTemplate *FTopicTemplate = nullptr;
+    TFParGen *FParGen = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -111,6 +120,7 @@ private:
     SocketHttpClient *m_httpClient;
     VersionServer m_versionServer;
     bool m_updateCheckRunning = false;
+    bool m_windowCreationQueued = false;
     // The image buffers live as long as the window, as the device images' size requires.
     std::unique_ptr<ConfigurationCompiler> m_compiler;
 };

@@ -17,7 +17,8 @@ int main(int argc, char *argv[])
     AppContext context(defaultProgramFolder());
     QtUserMessages messages;
     DesktopUrlOpener browser;
-    TFTessaroneFirmWare mainWindow(context, GuiServices{messages, browser});
+    TFTessaroneFirmWare mainWindow(context, GuiServices{messages, browser}, nullptr,
+                                   TFTessaroneFirmWare::WindowCreation::AfterFirstPaint);
     mainWindow.show();
     centreOnScreen(&mainWindow);
     return application.exec();

@@ -62,6 +62,7 @@ private slots:
     void openPreselectsAndActivates();
     void openNeverActivatesAMissingFolder();
     void makersPageOpensInTheBrowser();
+    void windowsAreBuiltRightAfterTheFirstPaint();
 };
 
 void TestMainWindow::firstStartInAnEmptyFolder()
@@ -275,6 +276,29 @@ void TestMainWindow::makersPageOpensInTheBrowser()
     QCOMPARE(app.browser.opened.size(), 1);
     QCOMPARE(app.browser.opened.first().path(), u"/HOME/default.asp"_s);
     QCOMPARE(app.browser.opened.first().query(), u"frompg=QX41058"_s);
+}
+
+void TestMainWindow::windowsAreBuiltRightAfterTheFirstPaint()
+{
+    TemporaryProgramFolder folder;
+    RecordingMessages messages;
+    RecordingBrowser browser;
+    AppContext context(folder.path());
+    {
+        TFTessaroneFirmWare window(context, GuiServices{messages, browser}, nullptr,
+                                   TFTessaroneFirmWare::WindowCreation::AfterFirstPaint);
+        QVERIFY(!window.FParGen);
+        window.show();
+        QTRY_VERIFY(window.FParGen && window.FBoot && window.FTopicTemplate && window.FSoftOptions);
+    }
+    {
+        // A step pressed before the first paint finds its window all the same.
+        TFTessaroneFirmWare window(context, GuiServices{messages, browser}, nullptr,
+                                   TFTessaroneFirmWare::WindowCreation::AfterFirstPaint);
+        QTest::mouseClick(window.Btn_Prm_Gen, Qt::LeftButton);
+        QVERIFY(window.FParGen);
+        QCOMPARE(messages.texts(), QStringList{u"Error! Project not Valid"_s});
+    }
 }
 
 QTEST_MAIN(TestMainWindow)
