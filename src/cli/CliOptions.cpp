@@ -4,23 +4,33 @@
 
 using namespace Qt::StringLiterals;
 
+QString commandHelp(const QCommandLineParser &parser, const QStringList &arguments)
+{
+    // Qt names the executable's path in the usage line; the user typed "qx41058-cli <command>".
+    QString help = parser.helpText();
+    const qsizetype options = help.indexOf(u" [options]"_s);
+    if (help.startsWith(u"Usage: "_s) && options > 0)
+        help.replace(7, options - 7, arguments.first());
+    return help;
+}
+
 int parseCommandLine(QCommandLineParser &parser, const QStringList &arguments, CliStreams &streams,
                      qsizetype minimumPositional, qsizetype maximumPositional)
 {
     const QCommandLineOption help = parser.addHelpOption();
     if (!parser.parse(arguments)) {
-        streams.err << arguments.first() << ": " << parser.errorText() << "\n\n" << parser.helpText();
+        streams.err << arguments.first() << ": " << parser.errorText() << "\n\n" << commandHelp(parser, arguments);
         return CliUsageError;
     }
     if (parser.isSet(help)) {
-        streams.out << parser.helpText();
+        streams.out << commandHelp(parser, arguments);
         return CliSuccess;
     }
     const qsizetype count = parser.positionalArguments().size();
     if (count < minimumPositional || count > maximumPositional) {
         streams.err << arguments.first() << ": "
                     << (count < minimumPositional ? "missing argument" : "too many arguments") << "\n\n"
-                    << parser.helpText();
+                    << commandHelp(parser, arguments);
         return CliUsageError;
     }
     return -1;

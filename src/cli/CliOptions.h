@@ -11,6 +11,9 @@ class AppContext;
 int parseCommandLine(QCommandLineParser &parser, const QStringList &arguments, CliStreams &streams,
                      qsizetype minimumPositional, qsizetype maximumPositional);
 
+// The command's help, its usage line naming "qx41058-cli <command>".
+QString commandHelp(const QCommandLineParser &parser, const QStringList &arguments);
+
 // The options that name the program folder and the language, shared by several commands.
 QCommandLineOption programFolderOption();
 QCommandLineOption languageOption();

@@ -41,7 +41,7 @@ int runUpdate(const QStringList &arguments, CliStreams &streams)
         return status;
 
     if (!parser.isSet(ipOption)) {
-        streams.err << arguments.first() << ": --ip is required\n\n" << parser.helpText();
+        streams.err << arguments.first() << ": --ip is required\n\n" << commandHelp(parser, arguments);
         return CliUsageError;
     }
     const QString optionText = parser.value(updateOption);
@@ -49,7 +49,7 @@ int runUpdate(const QStringList &arguments, CliStreams &streams)
         = optionText.size() == 1 ? UpdateJob::optionFromIndex(optionText.at(0).digitValue()) : std::nullopt;
     if (!option) {
         streams.err << arguments.first() << ": --option must be 0, 1 or 2, not '" << optionText << "'\n\n"
-                    << parser.helpText();
+                    << commandHelp(parser, arguments);
         return CliUsageError;
     }
 

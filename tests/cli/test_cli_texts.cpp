@@ -70,7 +70,7 @@ void TestCliTexts::usage_data()
     QTest::newRow("no command") << QStringList{} << 2 << QString() << u"no command given"_s;
     QTest::newRow("unknown command") << QStringList{u"frobnicate"_s} << 2 << QString() << u"unknown command 'frobnicate'"_s;
     QTest::newRow("help") << QStringList{u"--help"_s} << 0 << u"texts"_s << QString();
-    QTest::newRow("command help") << QStringList{u"texts"_s, u"--help"_s} << 0 << u"--language"_s << QString();
+    QTest::newRow("command help") << QStringList{u"texts"_s, u"--help"_s} << 0 << u"Usage: qx41058-cli texts [options]"_s << QString();
     QTest::newRow("unknown option") << QStringList{u"texts"_s, u"--colour"_s} << 2 << QString() << u"colour"_s;
     QTest::newRow("stray argument") << QStringList{u"texts"_s, u"extra"_s} << 2 << QString() << u"too many arguments"_s;
 }
