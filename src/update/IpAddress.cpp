@@ -35,11 +35,26 @@ std::optional<IpAddressOctets> Split_IP_Address(QStringView text)
 
 std::optional<quint32> parseIPv4Literal(QStringView text)
 {
-    const std::optional<IpAddressOctets> octets = Split_IP_Address(text);
-    if (!octets)
-        return std::nullopt;
+    // Strict: four groups of one to three decimal digits. Blanks, signs, hexadecimal forms or a
+    // pasted control character would pass the lenient reading of the settings file, but the
+    // address is also written into the update job, where the updater must find a plain address.
     quint32 address = 0;
-    for (const QString &octet : *octets)
-        address = (address << 8) | quint32(readIntegerOr(octet, notAnOctet));
+    qsizetype position = 0;
+    for (int octet = 0; octet < 4; ++octet) {
+        if (octet > 0) {
+            if (position >= text.size() || text[position] != u'.')
+                return std::nullopt;
+            ++position;
+        }
+        const qsizetype start = position;
+        quint32 value = 0;
+        while (position < text.size() && position - start < 3 && text[position] >= u'0' && text[position] <= u'9')
+            value = value * 10 + quint32(text[position++].unicode() - u'0');
+        if (position == start || value > 255)
+            return std::nullopt;
+        address = (address << 8) | value;
+    }
+    if (position != text.size())
+        return std::nullopt;
     return address;
 }

@@ -15,6 +15,7 @@ using IpAddressOctets = std::array<QString, 4>;
 // not count.
 std::optional<IpAddressOctets> Split_IP_Address(QStringView text);
 
-// The address a dotted text stands for, in host byte order, read with Split_IP_Address's rules.
-// No name is ever looked up: a text that is not such a literal has no address.
+// The address a dotted text stands for, in host byte order: exactly four decimal octets of one
+// to three digits, 0-255, and nothing else. No name is ever looked up: a text that is not such a
+// literal has no address.
 std::optional<quint32> parseIPv4Literal(QStringView text);

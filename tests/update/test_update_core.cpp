@@ -54,34 +54,40 @@ void TestUpdateCore::splitIpAddress_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("octets"); // empty: refused
+    QTest::addColumn<bool>("literal");       // also a plain address to send to
 
-    QTest::newRow("plain") << u"192.168.2.205"_s << QStringList { u"192"_s, u"168"_s, u"2"_s, u"205"_s };
-    QTest::newRow("bounds") << u"0.0.255.255"_s << QStringList { u"0"_s, u"0"_s, u"255"_s, u"255"_s };
+    QTest::newRow("plain") << u"192.168.2.205"_s << QStringList { u"192"_s, u"168"_s, u"2"_s, u"205"_s } << true;
+    QTest::newRow("bounds") << u"0.0.255.255"_s << QStringList { u"0"_s, u"0"_s, u"255"_s, u"255"_s } << true;
     QTest::newRow("blanks around dots and ends")
-        << u"  10 . 0 . 0 . 7 "_s << QStringList { u"10"_s, u"0"_s, u"0"_s, u"7"_s };
-    QTest::newRow("tab and line break trimmed") << u"\t1.2.3.4\r\n"_s << QStringList { u"1"_s, u"2"_s, u"3"_s, u"4"_s };
+        << u"  10 . 0 . 0 . 7 "_s << QStringList { u"10"_s, u"0"_s, u"0"_s, u"7"_s } << false;
+    QTest::newRow("tab and line break trimmed") << u"\t1.2.3.4\r\n"_s << QStringList { u"1"_s, u"2"_s, u"3"_s, u"4"_s } << false;
     QTest::newRow("integer reading forms")
-        << u"0x0A.$FF.+1.-0"_s << QStringList { u"0x0A"_s, u"$FF"_s, u"+1"_s, u"-0"_s };
-    QTest::newRow("three octets") << u"10.0.0"_s << QStringList {};
-    QTest::newRow("octet above 255") << u"10.0.0.300"_s << QStringList {};
-    QTest::newRow("negative octet") << u"-1.0.0.0"_s << QStringList {};
-    QTest::newRow("five parts: last octet 4.5") << u"1.2.3.4.5"_s << QStringList {};
-    QTest::newRow("empty octet") << u"1..2.3"_s << QStringList {};
-    QTest::newRow("letter") << u"192.168.2.a"_s << QStringList {};
-    QTest::newRow("1000 is the not-a-number mark") << u"1000.0.0.0"_s << QStringList {};
-    QTest::newRow("empty") << QString() << QStringList {};
-    QTest::newRow("host name") << u"device.local"_s << QStringList {};
+        << u"0x0A.$FF.+1.-0"_s << QStringList { u"0x0A"_s, u"$FF"_s, u"+1"_s, u"-0"_s } << false;
+    QTest::newRow("three octets") << u"10.0.0"_s << QStringList {} << false;
+    QTest::newRow("octet above 255") << u"10.0.0.300"_s << QStringList {} << false;
+    QTest::newRow("negative octet") << u"-1.0.0.0"_s << QStringList {} << false;
+    QTest::newRow("five parts: last octet 4.5") << u"1.2.3.4.5"_s << QStringList {} << false;
+    QTest::newRow("empty octet") << u"1..2.3"_s << QStringList {} << false;
+    QTest::newRow("letter") << u"192.168.2.a"_s << QStringList {} << false;
+    QTest::newRow("1000 is the not-a-number mark") << u"1000.0.0.0"_s << QStringList {} << false;
+    QTest::newRow("empty") << QString() << QStringList {} << false;
+    QTest::newRow("host name") << u"device.local"_s << QStringList {} << false;
+    QTest::newRow("pasted control character")
+        << u"10.0.0.5\u0001"_s << QStringList { u"10"_s, u"0"_s, u"0"_s, u"5"_s } << false;
+    QTest::newRow("four digits in an octet") << u"0010.0.0.1"_s << QStringList { u"0010"_s, u"0"_s, u"0"_s, u"1"_s } << false;
+    QTest::newRow("leading zeros") << u"010.000.0.01"_s << QStringList { u"010"_s, u"000"_s, u"0"_s, u"01"_s } << true;
 }
 
 void TestUpdateCore::splitIpAddress()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, octets);
+    QFETCH(bool, literal);
     const std::optional<IpAddressOctets> split = Split_IP_Address(text);
     QCOMPARE(split.has_value(), !octets.isEmpty());
     if (split)
         QCOMPARE(QStringList(split->begin(), split->end()), octets);
-    QCOMPARE(parseIPv4Literal(text).has_value(), !octets.isEmpty());
+    QCOMPARE(parseIPv4Literal(text).has_value(), literal);
 }
 
 void TestUpdateCore::sendPing_data()
@@ -151,11 +157,11 @@ void TestUpdateCore::sendPingAsksWithTheHostText()
     FakeClock clock;
     ScriptedPinger pinger(clock, u"R"_s);
     ReachabilityTest test(pinger, clock);
-    QVERIFY(test.Send_Ping(u"127 .0.0. 9"_s));
+    QVERIFY(test.Send_Ping(u"127.0.0.9"_s));
     for (const ScriptedPinger::Request &request : std::as_const(pinger.requests)) {
         QCOMPARE(request.address, 0x7F000009u);
         QCOMPARE(request.sequence, quint16(0));
-        QCOMPARE(request.payload, QByteArray("127 .0.0. 9"));
+        QCOMPARE(request.payload, QByteArray("127.0.0.9"));
     }
 }
 

@@ -192,7 +192,7 @@ void TestTFBoot::updateRunsTheUpdaterWhenTheDeviceAnswers()
     Fixture fixture(u"R"_s);
     TFBoot &window = fixture.window;
     window.show();
-    fixture.typeAddress({ u"127"_s, u"0"_s, u"0 "_s, u"1"_s });
+    fixture.typeAddress({ u"127"_s, u"0"_s, u"0"_s, u"1"_s });
     window.CB_Update_Options->setCurrentIndex(1);
     window.CB_Update_Option_Read_Back->setChecked(false);
 
@@ -227,14 +227,14 @@ void TestTFBoot::updateRunsTheUpdaterWhenTheDeviceAnswers()
     QVERIFY(!window.findChild<UpdaterProgressDialog *>() || !window.findChild<UpdaterProgressDialog *>()->isVisible());
 
     // Remembered as typed; the window stays open.
-    QCOMPARE(fixture.context.settings.ipaddress, u"127.0.0 .1"_s);
+    QCOMPARE(fixture.context.settings.ipaddress, u"127.0.0.1"_s);
     QCOMPARE(fixture.context.updateOptions.optionIndex, 1);
     QVERIFY(!fixture.context.updateOptions.readBack);
     QVERIFY(window.isVisible());
 
     const XmlReadResult job = readXmlFile(fixture.jobPath());
     QVERIFY2(job.ok(), qPrintable(job.describeError()));
-    QCOMPARE(job.root->childText(u"IP_Address_Dev"), u"127.0.0 .1"_s);
+    QCOMPARE(job.root->childText(u"IP_Address_Dev"), u"127.0.0.1"_s);
     const XmlElement *operations = job.root->firstChild(u"Operations");
     QCOMPARE(operations->children.size(), 1);
     QCOMPARE(operations->children.first().childText(u"Ope_Read_Back"), u"0"_s);
@@ -253,6 +253,11 @@ void TestTFBoot::failedTestShowsItsMessage_data()
         << u"RS"_s << u"1"_s << int(RecordingMessages::Kind::Warning) << u"Device Not Found!"_s;
     QTest::newRow("letter in an octet") << u"R"_s << u"a"_s << int(RecordingMessages::Kind::Error)
                                         << u"Error!!! Check the Ip Address"_s;
+    // The address also goes into the update job: only a plain dotted address is sent to.
+    QTest::newRow("blank in an octet") << u"R"_s << u"1 "_s << int(RecordingMessages::Kind::Error)
+                                       << u"Error!!! Check the Ip Address"_s;
+    QTest::newRow("pasted control character") << u"R"_s << u"1\u0001"_s << int(RecordingMessages::Kind::Error)
+                                              << u"Error!!! Check the Ip Address"_s;
     // The system's reason follows the message when a request cannot be sent.
     QTest::newRow("request cannot be sent") << u"E"_s << u"1"_s << int(RecordingMessages::Kind::Error)
                                             << u"Error!!! Check the Ip Address\nNetwork is unreachable"_s;
