@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -63,6 +64,9 @@ void TFNew_Project::Set_Lang()
 void TFNew_Project::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // Restoring a minimised window shows it again; what the user typed must survive that.
+    if (event->spontaneous())
+        return;
     centreOnScreen(this);
     E_New_Proj->clear();
     E_New_Proj->setFocus();

@@ -177,6 +177,9 @@ void TFBoot::FormShow()
 void TFBoot::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // Restoring a minimised window shows it again; what the user typed must survive that.
+    if (event->spontaneous())
+        return;
     centreOnScreen(this);
     FormShow();
 }

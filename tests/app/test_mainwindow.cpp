@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -63,6 +65,7 @@ private slots:
     void openNeverActivatesAMissingFolder();
     void makersPageOpensInTheBrowser();
     void windowsAreBuiltRightAfterTheFirstPaint();
+    void restoringAMinimisedDialogKeepsTheTyping();
 };
 
 void TestMainWindow::firstStartInAnEmptyFolder()
@@ -299,6 +302,24 @@ void TestMainWindow::windowsAreBuiltRightAfterTheFirstPaint()
         QVERIFY(window.FParGen);
         QCOMPARE(messages.texts(), QStringList{u"Error! Project not Valid"_s});
     }
+}
+
+void TestMainWindow::restoringAMinimisedDialogKeepsTheTyping()
+{
+    TemporaryProgramFolder folder;
+    Configurator app(folder);
+    QString afterRestore;
+    QTimer::singleShot(0, &app.window, [&] {
+        TFNew_Project *dialog = app.window.FNew_Project;
+        QTest::keyClicks(dialog->E_New_Proj, u"Half typed"_s);
+        QShowEvent restored;
+        QSpontaneKeyEvent::setSpontaneous(&restored);
+        QCoreApplication::instance()->notify(dialog, &restored); // sendEvent would clear the mark
+        afterRestore = dialog->E_New_Proj->text();
+        dialog->reject();
+    });
+    QTest::mouseClick(app.window.Btn_New, Qt::LeftButton);
+    QCOMPARE(afterRestore, u"Half typed"_s);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -19,7 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QTimer>
 
 #include <cerrno>
@@ -79,6 +81,7 @@ private slots:
     void formShowPresetsTheRememberedValues_data();
     void formShowPresetsTheRememberedValues();
     void dotMovesToTheNextOctet();
+    void restoringTheWindowKeepsTheTyping();
     void updateRunsTheUpdaterWhenTheDeviceAnswers();
     void failedTestShowsItsMessage_data();
     void failedTestShowsItsMessage();
@@ -185,6 +188,18 @@ void TestTFBoot::dotMovesToTheNextOctet()
     // Any other character reaches the edits.
     QTest::keyClicks(window.E_IP4, u"a"_s);
     QCOMPARE(window.E_IP4->text(), u"7a"_s);
+}
+
+void TestTFBoot::restoringTheWindowKeepsTheTyping()
+{
+    Fixture fixture(u"R"_s);
+    TFBoot &window = fixture.window;
+    window.show();
+    window.E_IP1->setText(u"99"_s);
+    QShowEvent restored; // un-minimising: a show that comes from the window system
+    QSpontaneKeyEvent::setSpontaneous(&restored);
+    QCoreApplication::instance()->notify(&window, &restored);
+    QCOMPARE(window.E_IP1->text(), u"99"_s);
 }
 
 void TestTFBoot::updateRunsTheUpdaterWhenTheDeviceAnswers()
