@@ -1,5 +1,7 @@
 #include "ConfigurationStore.h"
 
+#include "base/XmlTree.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -53,10 +55,12 @@ bool isSafeConfigurationName(const QString &name)
     // Both separators are refused everywhere, so a configuration folder copied between systems
     // keeps meaning the same folder.
     for (const QChar c : name) {
-        if (c == u'/' || c == u'\\' || c == QChar(0))
+        // A control character - a pasted line break or worse - has no place in a folder name; some
+        // would even make the settings file and the update job, which carry the name, unreadable.
+        if (c == u'/' || c == u'\\' || c.unicode() < 0x20)
             return false;
     }
-    return true;
+    return isStorableInXml(name);
 }
 
 int createConfiguration(const QString &projectsFolder, const QString &name)

@@ -25,7 +25,7 @@ QStringList Set_Files(const QString &configurationFolder);
 QString configurationFolder(const QString &projectsFolder, const QString &name);
 
 // A name that stays one folder directly under PROJECTS: no path separator, not "." or "..",
-// no character that no file system accepts.
+// no character that no file system or XML file can hold (NUL, control characters).
 bool isSafeConfigurationName(const QString &name);
 
 // Creates PROJECTS/name and its bin folder. Returns 0 when created, otherwise the text index

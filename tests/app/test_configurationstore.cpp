@@ -33,6 +33,8 @@ void TestConfigurationStore::creating_data()
     QTest::newRow("dot dot") << u".."_s << 105;
     QTest::newRow("climbing out") << u"../outside"_s << 105;
     QTest::newRow("absolute") << u"/tmp/x"_s << 105;
+    QTest::newRow("control character") << u"Plant\u0001"_s << 105;
+    QTest::newRow("line break") << u"Plant\nB"_s << 105;
 }
 
 void TestConfigurationStore::creating()
