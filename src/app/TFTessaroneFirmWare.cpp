@@ -295,9 +295,12 @@ void TFTessaroneFirmWare::Open_Project()
         m_context.clearActiveConfiguration();
     } else {
         const ActiveConfiguration chosen = ConfigurationStore::activate(m_context.projectsFolder(), name);
-        // A name left from an earlier opening whose folder is gone changes nothing.
+        // A folder that is gone (removed since the list was made, or a name left from an earlier
+        // opening) never becomes active; the user is told instead of seeing nothing happen.
         if (chosen.isActive())
             m_context.configuration = chosen;
+        else
+            m_services.messages.error(m_context.texts(18));
     }
     Set_Lang();
 }

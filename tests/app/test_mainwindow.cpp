@@ -266,7 +266,6 @@ void TestMainWindow::openNeverActivatesAMissingFolder()
     pressOk();
     QVERIFY(!app.context.configuration.isActive());
     QCOMPARE(app.nameLines(), noConfiguration);
-    QTest::mouseClick(app.window.Btn_Prm_Gen, Qt::LeftButton);
     QCOMPARE(app.messages.texts(), QStringList{u"Error! Project not Valid"_s});
 }
 
