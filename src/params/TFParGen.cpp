@@ -525,7 +525,8 @@ void TFParGen::showEvent(QShowEvent *event)
 void TFParGen::FormShow()
 {
     const ParGenReading reading = ParGenFile::read(m_context.configuration.parGenPath());
-    if (!reading.ok()) {
+    m_fileUnreadable = !reading.ok();
+    if (m_fileUnreadable) {
         // Nothing of the damaged file is taken; the controls keep what they hold.
         m_messages.error(reading.error);
         Move_GroupBoxs();
@@ -541,6 +542,10 @@ void TFParGen::Btn_OKClick()
         m_messages.error(ParameterValidation::faultMessage(current, fault, m_context.texts));
         return;
     }
+    // What the window shows after a damaged file was not read from it (it may be what an earlier
+    // showing, even of another configuration, left): the damaged file is replaced only on request.
+    if (m_fileUnreadable && !m_messages.question(m_context.texts(ReplaceUnreadableFileText)))
+        return;
     const QString failure = ParGenFile::write(current, m_context.configuration.parGenPath());
     if (!failure.isEmpty()) {
         m_messages.error(failure);

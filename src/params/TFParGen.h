@@ -26,6 +26,9 @@ class UserMessages;
 class TFParGen : public QDialog {
     Q_OBJECT
 public:
+    // The question asked before OK replaces a ParGen.xml that could not be read.
+    static constexpr int ReplaceUnreadableFileText = 4293;
+
     TFParGen(AppContext &context, UserMessages &messages, QWidget *parent = nullptr);
     ~TFParGen() override;
 
@@ -112,6 +115,8 @@ private:
 
     AppContext &m_context;
     UserMessages &m_messages;
+    // The file could not be read when the window was last shown.
+    bool m_fileUnreadable = false;
 
     struct Binding {
         int position;

@@ -323,6 +323,7 @@ constexpr BuiltInText entries[] = {
     {4290, u"Error WiFi!! SSID must be at most 32 characters"},
     {4291, u"Error WiFi!! Password must be at most 64 characters"},
     {4292, u"Error!! A value holds a control character that cannot be saved, remove it: "},
+    {4293, u"The configuration's ParGen.xml could not be read when this window opened, so the values shown were not taken from it. Replace the file with the values shown?"},
     {5000, u"Hex"},
     {5001, u"Hex"},
     {5002, u"Enable/Disable Hex format for Input Template"},

@@ -735,6 +735,21 @@ void TestTFParGen::damagedFileChangesNoValue()
     QVERIFY2(
         m_messages.messages.first().text.contains(u"(line 3, column"_s), qPrintable(m_messages.messages.first().text));
     QCOMPARE(m_window->values(), shown);
+
+    // OK replaces the damaged file only when the user says so.
+    const QByteArray damaged = readWholeFile(parGenPath());
+    m_window->findChild<QLineEdit *>(u"E_NTP_Poll_Time"_s)->setText(u"0"_s);
+    m_messages.clear();
+    m_messages.setNextAnswers({false});
+    m_window->Btn_OK->click();
+    QCOMPARE(m_messages.messages.size(), 1);
+    QCOMPARE(m_messages.messages.first().kind, RecordingMessages::Kind::Question);
+    QCOMPARE(readWholeFile(parGenPath()), damaged);
+    QVERIFY(m_window->isVisible());
+    m_messages.setNextAnswers({true});
+    m_window->Btn_OK->click();
+    QCOMPARE(ParGenFile::read(parGenPath()).values.text(u"WiFi_SSID"), u"kept"_s);
+    QVERIFY(!m_window->isVisible());
 }
 
 void TestTFParGen::failedWriteKeepsTheWindowOpen()
