@@ -165,11 +165,17 @@ int TFSoftOptions::pageCount() const
 void TFSoftOptions::Create_Lang_List()
 {
     SL_Languages.clear();
-    // The name filter matches ".lng" exactly, because the file is later opened by that name.
-    // Folders, read-only files and special files (pipes, devices) are not language files one
-    // can pick; hidden ones are, as they are where hidden is a file attribute.
+    // The file is later opened as <name>.lng: where file names keep their case, only that exact
+    // ending will open; on Windows "Italiano.LNG" opens as well and is listed. Folders, read-only
+    // files and special files (pipes, devices) are not language files one can pick; hidden ones
+    // are, as they are where hidden is a file attribute.
     const QDir folder(m_context.languageFolder());
-    const QFileInfoList entries = folder.entryInfoList({u"*.lng"_s}, QDir::Files | QDir::Hidden | QDir::CaseSensitive);
+#ifdef Q_OS_WIN
+    constexpr QDir::Filters caseRule = QDir::NoFilter;
+#else
+    constexpr QDir::Filters caseRule = QDir::CaseSensitive;
+#endif
+    const QFileInfoList entries = folder.entryInfoList({u"*.lng"_s}, QDir::Files | QDir::Hidden | caseRule);
     for (const QFileInfo &entry : entries) {
         if (!entry.isFile() || !entry.permission(QFileDevice::WriteOwner))
             continue;
