@@ -17,11 +17,6 @@ QString ActiveConfiguration::topicsPath() const
     return files.value(1);
 }
 
-QString ActiveConfiguration::binFolder() const
-{
-    return QDir(folder).filePath(u"bin"_s);
-}
-
 namespace ConfigurationStore {
 
 QStringList Set_Files(const QString &configurationFolder)

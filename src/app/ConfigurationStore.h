@@ -14,7 +14,6 @@ struct ActiveConfiguration {
     bool isActive() const { return !folder.isEmpty(); }
     QString parGenPath() const;
     QString topicsPath() const;
-    QString binFolder() const;
 };
 
 namespace ConfigurationStore {

@@ -27,12 +27,12 @@ class TFParGen;
 class TFTessaroneFirmWare : public QWidget {
     Q_OBJECT
 public:
-    // Runs the start-up sequence: working folders, settings, texts, the last configuration,
-    // then creates the other windows.
     // When the other windows are built: at once, or - as the configurator starts - right after
     // the main window has first been painted, so the user sees it without waiting for them.
     enum class WindowCreation { Immediate, AfterFirstPaint };
 
+    // Runs the start-up sequence: working folders, settings, texts, the last configuration; the
+    // other windows follow as creation says.
     TFTessaroneFirmWare(AppContext &context, GuiServices services, QWidget *parent = nullptr,
                         WindowCreation creation = WindowCreation::Immediate);
     ~TFTessaroneFirmWare() override;

@@ -20,29 +20,33 @@ QString writeAllTo(QIODevice &device, const QByteArray &data)
     return {};
 }
 
-QString saveFileAtomically(const QString &path, const QByteArray &data)
+QString writeWholeTemporary(QSaveFile &file, const QByteArray &data)
 {
-    const QString shownPath = QDir::toNativeSeparators(path);
-    const auto failed = [&](const QString &reason) {
-        return QCoreApplication::translate("FileSaving", "Cannot write %1: %2").arg(shownPath, reason);
-    };
-    QSaveFile file(path);
-    // Unbuffered: a buffered flush that the disk cuts short loses the rest without an error, and
-    // the save would commit a truncated file.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failed(file.errorString());
+        return file.errorString();
     QString reason = writeAllTo(file, data);
     if (reason.isEmpty() && file.size() != data.size()) {
         reason = QCoreApplication::translate("FileSaving", "only %1 of %2 bytes could be written")
                      .arg(file.size())
                      .arg(data.size());
     }
-    if (!reason.isEmpty()) {
+    return reason;
+}
+
+QString cannotWriteMessage(const QString &path, const QString &reason)
+{
+    return QCoreApplication::translate("FileSaving", "Cannot write %1: %2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString saveFileAtomically(const QString &path, const QByteArray &data)
+{
+    QSaveFile file(path);
+    if (const QString reason = writeWholeTemporary(file, data); !reason.isEmpty()) {
         file.cancelWriting();
-        return failed(reason);
+        return cannotWriteMessage(path, reason);
     }
     if (!file.commit())
-        return failed(file.errorString());
+        return cannotWriteMessage(path, file.errorString());
     return {};
 }
 

@@ -40,8 +40,8 @@ CompileOutcome ConfigurationCompiler::Compile_Configuration(const QString &parGe
 
     m_parameters.setU32(ParameterOffsets::MqttBlockAddress, MqttBlock::BaseAddress);
     const std::optional<qint64> mqttEnd = m_mqtt.Write_MQTT_Block(MqttBlock::BaseAddress, m_mqttImage, 0);
-    if (!mqttEnd)
-        return {BlockTooLargeText, QString::number(m_mqtt.blockLength())};
+    if (!mqttEnd) // the layout promised what the writer could not keep: a fault of ours, not the user's
+        return {0, QCoreApplication::translate("Compiler", "The MQTT block could not be written as laid out")};
     // Written last, so that the checksum covers the block address.
     const std::optional<qint64> parameterEnd = m_parameters.Write_Parameter_Block(m_parameterImage, 0);
     if (!parameterEnd)
@@ -75,7 +75,7 @@ QString ConfigurationCompiler::Write_Bank_Files(const QString &configurationFold
         if (!folder.mkdir(u"bin"_s))
             return tr("Cannot create the folder %1").arg(QDir::toNativeSeparators(folder.filePath(u"bin"_s)));
     }
-    // The MQTT block goes first: it is the larger file, so its commit is the likelier to fail,
-    // and a failure there leaves both old images untouched.
+    // The MQTT block's file is committed first: a failure there leaves both old images untouched,
+    // and a failure of the second commit puts the first file's old content back.
     return pairWriter.write({bank2Path(configurationFolder), mqttImage()}, {bank1Path(configurationFolder), parameterImage()});
 }

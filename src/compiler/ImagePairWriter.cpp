@@ -15,22 +15,10 @@ QString tr(const char *text)
     return QCoreApplication::translate("ImagePairWriter", text);
 }
 
-QString cannotWrite(const QString &path, const QString &reason)
-{
-    return tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), reason);
-}
-
 // Writes the whole image into the save file's temporary; an empty text or the reason it failed.
 QString stage(QSaveFile &file, QByteArrayView data)
 {
-    // Unbuffered, so that a write the disk cuts short is an error here, not a silent loss at
-    // commit time.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
-    QString reason = writeAllTo(file, QByteArray::fromRawData(data.data(), data.size()));
-    if (reason.isEmpty() && file.size() != data.size())
-        reason = tr("only %1 of %2 bytes could be written").arg(file.size()).arg(data.size());
-    return reason;
+    return writeWholeTemporary(file, QByteArray::fromRawData(data.data(), data.size()));
 }
 }
 
@@ -40,28 +28,28 @@ QString ImagePairWriter::write(const Image &first, const Image &second) const
     QSaveFile firstFile(first.path);
     QSaveFile secondFile(second.path);
     if (const QString reason = stage(firstFile, first.data); !reason.isEmpty())
-        return cannotWrite(first.path, reason);
+        return cannotWriteMessage(first.path, reason);
     if (const QString reason = stage(secondFile, second.data); !reason.isEmpty())
-        return cannotWrite(second.path, reason);
+        return cannotWriteMessage(second.path, reason);
 
     std::optional<QByteArray> previousFirst;
     if (QFileInfo::exists(first.path)) {
         QFile previous(first.path);
         if (!previous.open(QIODevice::ReadOnly))
-            return cannotWrite(first.path, tr("its previous content cannot be kept: %1").arg(previous.errorString()));
+            return cannotWriteMessage(first.path, tr("its previous content cannot be kept: %1").arg(previous.errorString()));
         previousFirst = previous.readAll();
         if (previous.error() != QFileDevice::NoError)
-            return cannotWrite(first.path, tr("its previous content cannot be kept: %1").arg(previous.errorString()));
+            return cannotWriteMessage(first.path, tr("its previous content cannot be kept: %1").arg(previous.errorString()));
     }
 
     if (!firstFile.commit())
-        return cannotWrite(first.path, firstFile.errorString());
+        return cannotWriteMessage(first.path, firstFile.errorString());
     if (beforeSecondCommit)
         beforeSecondCommit();
     if (secondFile.commit())
         return {};
 
-    const QString failure = cannotWrite(second.path, secondFile.errorString());
+    const QString failure = cannotWriteMessage(second.path, secondFile.errorString());
     QString restoreFailure;
     if (previousFirst) {
         restoreFailure = saveFileAtomically(first.path, *previousFirst);

@@ -75,8 +75,7 @@ quint32 addressValue(const std::array<qint32, 4> &octets)
 QString gsmText(const ParGenValues &values)
 {
     const std::optional<QString> authType = values.text(u"GSM_GPRS_AUTHTYPE");
-    return u"PIN="_s + values.string(u"GSM_GPRS_PIN") + u"\r\n"_s
-        + u"APN="_s + values.string(u"GSM_GPRS_APN") + u"\r\n"_s
+    return ParameterBlock::gsmAccessLines(values.string(u"GSM_GPRS_PIN"), values.string(u"GSM_GPRS_APN"))
         + u"AUTHTYPE="_s + (authType ? ParameterBlock::Auth_Code(*authType) : u"0"_s) + u"\r\n"_s
         + u"USERNAME="_s + values.string(u"GSM_GPRS_USERNAME") + u"\r\n"_s
         + u"PASSWORD="_s + values.string(u"GSM_GPRS_PASSWORD") + u"\r\n"_s + QChar(0);
@@ -102,6 +101,7 @@ void readParameters(const ParGenValues &values, ParameterBlock &block)
     block.setU16(Offsets::DhcpFlags, dhcpFlags);
     if (values.is(u"Eth_Conn_Enable_DNS", u"1")) {
         block.setAddress(Offsets::PrimaryDns, values.octets(u"Eth_Conn_Primary_DNS", {8, 8, 8, 8}));
+        // The compiler's own fallback: 8.8.4.4, not the window's 8.8.8.8 for a new configuration.
         block.setAddress(Offsets::SecondaryDns, values.octets(u"Eth_Conn_Secondary_DNS", {8, 8, 4, 4}));
     }
 
@@ -139,6 +139,7 @@ void readParameters(const ParGenValues &values, ParameterBlock &block)
         block.setU32(Offsets::AccessPointDhcpFirst, addressValue(values.octets(u"WiFi_DHCP_First_IP", {192, 168, 0, 200})));
         block.setU32(Offsets::AccessPointDhcpMask, addressValue(values.octets(u"WiFi_DHCP_SM", {255, 255, 255, 0})));
         block.setU32(Offsets::AccessPointLeaseTime, static_cast<quint32>(values.number(u"WiFi_Lease_Time", 86400)));
+        // The compiler's own fallback: ten clients, where the window starts a new configuration at one.
         block.setU8(Offsets::AccessPointMaxClients, static_cast<quint32>(values.number(u"WiFi_Max_Client", 9)) + 1);
         const qint32 channel = values.number(u"WiFi_Channel", 1);
         block.setU8(Offsets::AccessPointChannel, static_cast<quint32>(channel));

@@ -86,6 +86,11 @@ std::optional<qint64> ParameterBlock::Write_Parameter_Block(std::span<char> buff
     return position + Size;
 }
 
+QString ParameterBlock::gsmAccessLines(const QString &pin, const QString &apn)
+{
+    return u"PIN="_s + pin + u"\r\nAPN="_s + apn + u"\r\n"_s;
+}
+
 QString ParameterBlock::Auth_Code(const QString &name)
 {
     const QString upper = name.toUpper();

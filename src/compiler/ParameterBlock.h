@@ -95,6 +95,10 @@ public:
     // The digit the modem expects for a GSM authentication name.
     static QString Auth_Code(const QString &name);
 
+    // The first two lines of the modem's access text, "PIN=<pin>" and "APN=<apn>", each ended by
+    // CR LF. The parameters window refuses a PIN and APN whose lines would not fit the field.
+    static QString gsmAccessLines(const QString &pin, const QString &apn);
+
     const std::array<char, Size> &bytes() const { return m_bytes; }
 
 private:

@@ -73,7 +73,6 @@ void CategoryPanel::setCollapsed(bool collapsed)
     m_collapsed = collapsed;
     m_body->setVisible(!collapsed);
     m_chevron->setArrowType(collapsed ? Qt::DownArrow : Qt::UpArrow);
-    emit collapsedChanged(collapsed);
     if (!collapsed)
         emit expanded();
 }
@@ -86,11 +85,6 @@ void CategoryPanel::addRow(QWidget *row)
 QWidget *CategoryPanel::header() const
 {
     return m_header;
-}
-
-int CategoryPanel::headerHeight() const
-{
-    return m_header->height();
 }
 
 bool CategoryPanel::eventFilter(QObject *watched, QEvent *event)

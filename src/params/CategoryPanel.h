@@ -27,12 +27,10 @@ public:
     void addRow(QWidget *row);
     QWidget *header() const;
     QWidget *body() const { return m_body; }
-    int headerHeight() const;
 
 signals:
     // After the user or the program opened the panel.
     void expanded();
-    void collapsedChanged(bool collapsed);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

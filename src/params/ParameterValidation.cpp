@@ -2,6 +2,7 @@
 
 #include "base/IntegerReading.h"
 #include "base/XmlTree.h"
+#include "compiler/ParameterBlock.h"
 #include "params/ParameterSet.h"
 #include "text/TextTable.h"
 
@@ -43,7 +44,8 @@ int Controllo_Dati(const ParameterSet &values)
     if (values.flag(u"MQTT_Enable_Reprogram") && !inRange(values, u"MQTT_Reprogram_Value", 0, 255))
         return 4242;
 
-    // Checked also when the cable address comes from DHCP: the device falls back on it.
+    // Checked also when the cable address comes from DHCP: the address is compiled into the
+    // device image either way.
     if ((fault = checkBytes(values, u"Ethernet_IP"_s, 576)))
         return fault;
     if ((fault = checkBytes(values, u"Ethernet_SM"_s, 580)))
@@ -91,9 +93,8 @@ int Controllo_Dati(const ParameterSet &values)
         return 4145;
 
     // The compiler builds the modem's access text from both into a field of 512 characters.
-    const QString access
-        = u"PIN="_s + values.text(u"GSM_GPRS_PIN") + u"\r\nAPN="_s + values.text(u"GSM_GPRS_APN") + u"\r\n"_s;
-    if (access.size() > 512)
+    const QString access = ParameterBlock::gsmAccessLines(values.text(u"GSM_GPRS_PIN"), values.text(u"GSM_GPRS_APN"));
+    if (access.size() > ParameterOffsets::GsmTextWidth)
         return 4155;
 
     if (!ParameterValidation::unstorableTag(values).isEmpty())
