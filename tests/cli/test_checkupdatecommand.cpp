@@ -1,4 +1,4 @@
-#include "cli/Cli.h"
+#include "CliRun.h"
 #include "common/LocalHttpServer.h"
 
 #include <QTest>
@@ -17,23 +17,9 @@ private slots:
 };
 
 namespace {
-struct Run {
-    int status;
-    QString out;
-    QString err;
-};
-
-Run run(const QStringList &arguments)
+CliRun run(const QStringList &arguments)
 {
-    QString out;
-    QString err;
-    QTextStream outStream(&out);
-    QTextStream errStream(&err);
-    CliStreams streams{outStream, errStream};
-    const int status = runCli(QStringList({u"qx41058-cli"_s, u"check-update"_s}) + arguments, streams);
-    outStream.flush();
-    errStream.flush();
-    return {status, out, err};
+    return runTool(QStringList{QStringLiteral("check-update")} + arguments);
 }
 }
 
@@ -53,7 +39,7 @@ void TestCheckUpdateCommand::answers()
     LocalHttpServer server;
     server.answerWith(answer);
     const QString base = server.baseUrl().toString();
-    const Run result = run({u"--server"_s, base});
+    const CliRun result = run({u"--server"_s, base});
     QCOMPARE(result.status, 0);
     QCOMPARE(result.out, printed.contains(u"%1"_s) ? printed.arg(base) : printed);
     QVERIFY(result.err.isEmpty());
@@ -73,7 +59,7 @@ void TestCheckUpdateCommand::refusesAnAddressItCannotAsk_data()
 void TestCheckUpdateCommand::refusesAnAddressItCannotAsk()
 {
     QFETCH(QStringList, arguments);
-    const Run result = run(arguments);
+    const CliRun result = run(arguments);
     QCOMPARE(result.status, 2);
     QVERIFY(result.out.isEmpty());
     QVERIFY(!result.err.isEmpty());
@@ -81,7 +67,7 @@ void TestCheckUpdateCommand::refusesAnAddressItCannotAsk()
 
 void TestCheckUpdateCommand::help()
 {
-    const Run result = run({u"--help"_s});
+    const CliRun result = run({u"--help"_s});
     QCOMPARE(result.status, 0);
     QVERIFY(result.out.contains(u"--server <URL>"_s));
 }

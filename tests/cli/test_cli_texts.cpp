@@ -1,4 +1,4 @@
-#include "cli/Cli.h"
+#include "CliRun.h"
 #include "common/TestSupport.h"
 #include "text/TextTable.h"
 
@@ -8,22 +8,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-struct CliRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
 CliRun run(const QStringList &arguments)
 {
-    CliRun result;
-    QTextStream out(&result.out);
-    QTextStream err(&result.err);
-    CliStreams streams{out, err};
-    result.status = runCli(QStringList{u"qx41058-cli"_s} + arguments, streams);
-    out.flush();
-    err.flush();
-    return result;
+    return runTool(arguments);
 }
 }
 

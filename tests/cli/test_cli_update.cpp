@@ -1,7 +1,7 @@
 #include "common/TestSupport.h"
 
 #include "base/XmlTree.h"
-#include "cli/Cli.h"
+#include "CliRun.h"
 #include "update/IcmpPinger.h"
 #include "update/StartProgram.h"
 
@@ -13,23 +13,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-struct Run {
-    int status;
-    QString out;
-    QString err;
-};
-
-Run runUpdate(const QStringList &arguments)
+CliRun runUpdate(const QStringList &arguments)
 {
-    QString out;
-    QString err;
-    QTextStream outStream(&out);
-    QTextStream errStream(&err);
-    CliStreams streams { outStream, errStream };
-    const int status = runCli(QStringList { u"qx41058-cli"_s, u"update"_s } + arguments, streams);
-    outStream.flush();
-    errStream.flush();
-    return { status, out, err };
+    return runTool(QStringList{QStringLiteral("update")} + arguments);
 }
 
 // A program folder with a compiled configuration and, unless told otherwise, a stand-in updater
@@ -94,7 +80,7 @@ void TestUpdateCommand::usageErrors()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
-    const Run run = runUpdate(arguments);
+    const CliRun run = runUpdate(arguments);
     QCOMPARE(run.status, status);
     QVERIFY((status == 0 ? run.out : run.err).contains(u"--no-read-back"_s));
 }
@@ -103,13 +89,13 @@ void TestUpdateCommand::refusesWithoutImages()
 {
     Installation installation;
     QFile::remove(installation.program.filePath(u"PROJECTS/Plant/bin/bank2.bin"_s));
-    const Run run = runUpdate(installation.arguments({ u"--ip"_s, u"127.0.0.1"_s }));
+    const CliRun run = runUpdate(installation.arguments({ u"--ip"_s, u"127.0.0.1"_s }));
     QCOMPARE(run.status, 1);
     QVERIFY(run.err.contains(u"bank2.bin"_s));
     QVERIFY(run.err.contains(u"qx41058-cli compile"_s));
     QVERIFY(!QFile::exists(installation.program.filePath(u"Ethernet_Update.xml"_s)));
 
-    const Run noFolder
+    const CliRun noFolder
         = runUpdate(QStringList { installation.program.filePath(u"PROJECTS/Gone"_s), u"--ip"_s, u"127.0.0.1"_s });
     QCOMPARE(noFolder.status, 1);
 }
@@ -117,7 +103,7 @@ void TestUpdateCommand::refusesWithoutImages()
 void TestUpdateCommand::addressThatIsNoLiteral()
 {
     Installation installation;
-    const Run run = runUpdate(installation.arguments({ u"--ip"_s, u"127.0.0.a"_s }));
+    const CliRun run = runUpdate(installation.arguments({ u"--ip"_s, u"127.0.0.a"_s }));
     QCOMPARE(run.status, 1);
     QCOMPARE(run.err, u"Error!!! Check the Ip Address\n"_s);
     QVERIFY(!QFile::exists(installation.program.filePath(u"Ethernet_Update.xml"_s)));
@@ -128,7 +114,7 @@ void TestUpdateCommand::updatesThroughTheUpdater()
     if (const QString reason = icmpUnavailable(); !reason.isEmpty())
         QSKIP(qPrintable(u"ICMP echo cannot be sent here: "_s + reason));
     Installation installation;
-    const Run run
+    const CliRun run
         = runUpdate(installation.arguments({ u"--ip"_s, u"127.0.0.1"_s, u"--option"_s, u"2"_s, u"--no-read-back"_s }));
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QVERIFY(run.err.isEmpty());
@@ -150,7 +136,7 @@ void TestUpdateCommand::missingUpdater()
     if (const QString reason = icmpUnavailable(); !reason.isEmpty())
         QSKIP(qPrintable(u"ICMP echo cannot be sent here: "_s + reason));
     Installation installation(false);
-    const Run run = runUpdate(installation.arguments({ u"--ip"_s, u"127.0.0.1"_s }));
+    const CliRun run = runUpdate(installation.arguments({ u"--ip"_s, u"127.0.0.1"_s }));
     QCOMPARE(run.status, 1);
     QCOMPARE(run.err,
         u"Error! The update program could not be started: "_s + updaterProgramPath(installation.program.path()) + u'\n'

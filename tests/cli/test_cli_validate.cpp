@@ -1,4 +1,4 @@
-#include "cli/Cli.h"
+#include "CliRun.h"
 #include "common/TestSupport.h"
 
 #include <QTest>
@@ -74,22 +74,16 @@ void TestCliValidate::firstFaultAsTheWindowShowsIt()
     if (!topics.isEmpty())
         program.writeFile(u"PROJECTS/Plant/MQTT_Set_Topic.xml"_s, topics);
 
-    QStringList arguments{u"qx41058-cli"_s, u"validate"_s, folder, u"--program-folder"_s, program.path()};
+    QStringList arguments{u"validate"_s, folder, u"--program-folder"_s, program.path()};
     if (!language.isEmpty())
         arguments << u"--language"_s << language;
-    QString out;
-    QString err;
-    QTextStream outStream(&out);
-    QTextStream errStream(&err);
-    CliStreams streams{outStream, errStream};
-    QCOMPARE(runCli(arguments, streams), status);
-    outStream.flush();
-    errStream.flush();
-    QVERIFY(out.isEmpty());
+    const CliRun result = runTool(arguments);
+    QCOMPARE(result.status, status);
+    QVERIFY(result.out.isEmpty());
     if (status == 0)
-        QVERIFY2(err.isEmpty(), qPrintable(err));
+        QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
     else
-        QVERIFY2(err.contains(message), qPrintable(err));
+        QVERIFY2(result.err.contains(message), qPrintable(result.err));
 }
 
 QTEST_GUILESS_MAIN(TestCliValidate)

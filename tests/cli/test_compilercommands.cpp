@@ -1,7 +1,7 @@
 // qx41058-cli compile and inspect: exit statuses, messages, what compile writes, and inspect
 // decoding it back (the round trip) while refusing damaged images with the offset at fault.
 
-#include "cli/Cli.h"
+#include "CliRun.h"
 #include "compiler/CompilerTestSupport.h"
 #include "compiler/ConfigurationCompiler.h"
 
@@ -14,22 +14,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-struct CliRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
 CliRun run(const QStringList &arguments)
 {
-    CliRun result;
-    QTextStream out(&result.out);
-    QTextStream err(&result.err);
-    CliStreams streams{out, err};
-    result.status = runCli(QStringList{u"qx41058-cli"_s} + arguments, streams);
-    out.flush();
-    err.flush();
-    return result;
+    return runTool(arguments);
 }
 
 QJsonObject inspectJson(const QString &path)
