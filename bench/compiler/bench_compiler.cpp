@@ -2,6 +2,7 @@
 // images in memory, its two halves, and the writing of the image pair.
 
 #include "MaximalConfiguration.h"
+#include "base/XmlTree.h"
 #include "compiler/ConfigurationCompiler.h"
 
 #include <QDir>
@@ -71,6 +72,36 @@ void LayOutAndWriteBlocks(benchmark::State &state)
     }
 }
 BENCHMARK(LayOutAndWriteBlocks)->Unit(benchmark::kMicrosecond);
+
+// The half that reads files: the two documents parsed into element trees, as the compile reads
+// them, and - for comparison - with QXmlStreamReader alone, which read every document before.
+void ReadTheTwoXmlFiles(benchmark::State &state)
+{
+    for (auto _ : state) {
+        for (const QString &path : {parGenPath(), topicsPath()}) {
+            const XmlReadResult result = readXmlFile(path);
+            if (!result.ok())
+                state.SkipWithError(qPrintable(result.error));
+            benchmark::DoNotOptimize(result.root->children.size());
+        }
+    }
+}
+BENCHMARK(ReadTheTwoXmlFiles)->Unit(benchmark::kMicrosecond);
+
+void ReadTheTwoXmlFilesWithStreamReader(benchmark::State &state)
+{
+    for (auto _ : state) {
+        for (const QString &path : {parGenPath(), topicsPath()}) {
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            const XmlReadResult result = readXmlWithStreamReader(file.readAll());
+            if (!result.ok())
+                state.SkipWithError(qPrintable(result.error));
+            benchmark::DoNotOptimize(result.root->children.size());
+        }
+    }
+}
+BENCHMARK(ReadTheTwoXmlFilesWithStreamReader)->Unit(benchmark::kMicrosecond);
 
 // What the compile cannot do faster than: reading the two files' bytes.
 void ReadTheTwoFilesOnly(benchmark::State &state)

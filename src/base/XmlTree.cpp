@@ -1,5 +1,7 @@
 #include "XmlTree.h"
 
+#include "base/FastXmlReader.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QXmlStreamReader>
@@ -43,7 +45,7 @@ QString XmlReadResult::describeError() const
 }
 
 namespace {
-XmlElement readElement(QXmlStreamReader &reader)
+XmlElement startedElement(const QXmlStreamReader &reader)
 {
     XmlElement element;
     element.name = reader.name().toString();
@@ -51,29 +53,45 @@ XmlElement readElement(QXmlStreamReader &reader)
     element.attributes.reserve(attributes.size());
     for (const QXmlStreamAttribute &attribute : attributes)
         element.attributes.append({attribute.qualifiedName().toString(), attribute.value().toString()});
+    return element;
+}
 
+// The document element from its start tag on.
+XmlElement readElement(QXmlStreamReader &reader)
+{
+    QList<XmlElement> open{startedElement(reader)};
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
-            element.children.append(readElement(reader));
+            if (open.size() == XmlMaximumDepth) {
+                reader.raiseError(QCoreApplication::translate("XmlTree", "Elements are nested more than %1 deep").arg(XmlMaximumDepth));
+                break;
+            }
+            open.append(startedElement(reader));
             break;
         case QXmlStreamReader::Characters:
-            element.text += reader.text();
+            open.last().text += reader.text();
             break;
-        case QXmlStreamReader::EndElement:
-            return element;
+        case QXmlStreamReader::EndElement: {
+            XmlElement done = open.takeLast();
+            if (open.isEmpty())
+                return done;
+            open.last().children.append(std::move(done));
+            break;
+        }
         default:
             break;
         }
     }
-    return element;
+    // A document cut short: the error is reported and the tree thrown away.
+    return open.first();
 }
 }
 
-XmlReadResult readXml(QIODevice &device)
+XmlReadResult readXmlWithStreamReader(const QByteArray &bytes)
 {
     XmlReadResult result;
-    QXmlStreamReader reader(&device);
+    QXmlStreamReader reader(bytes);
     while (!reader.atEnd()) {
         if (reader.readNext() == QXmlStreamReader::StartElement) {
             result.root = readElement(reader);
@@ -94,6 +112,21 @@ XmlReadResult readXml(QIODevice &device)
     return result;
 }
 
+XmlReadResult readXml(const QByteArray &bytes)
+{
+    if (std::optional<XmlElement> root = FastXmlReader::read(bytes)) {
+        XmlReadResult result;
+        result.root = std::move(root);
+        return result;
+    }
+    return readXmlWithStreamReader(bytes);
+}
+
+XmlReadResult readXml(QIODevice &device)
+{
+    return readXml(device.readAll());
+}
+
 XmlReadResult readXmlFile(const QString &path)
 {
     QFile file(path);
@@ -102,7 +135,7 @@ XmlReadResult readXmlFile(const QString &path)
         result.error = file.errorString();
         return result;
     }
-    return readXml(file);
+    return readXml(file.readAll());
 }
 
 bool isStorableInXml(QStringView text)

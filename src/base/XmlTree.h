@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -27,6 +28,11 @@ struct XmlElement {
     std::optional<QString> childText(QStringView childName) const;
 };
 
+// How deep elements may nest. A deeper document is refused as damaged: the tree is torn down
+// recursively, so an absurd nesting would exhaust the stack, and no file of the system has more
+// than a few levels.
+inline constexpr int XmlMaximumDepth = 1000;
+
 struct XmlReadResult {
     // The document element: the first element at the top level, whatever declaration, comment or
     // processing instruction stands before it.
@@ -40,7 +46,13 @@ struct XmlReadResult {
     QString describeError() const;
 };
 
+// Reads the whole device. The documents this system writes are read by FastXmlReader; any other
+// document, a damaged one included, by QXmlStreamReader, which words the error.
 XmlReadResult readXml(QIODevice &device);
+XmlReadResult readXml(const QByteArray &bytes);
+// The same with QXmlStreamReader alone: what readXml falls back on, and what FastXmlReader is
+// held to.
+XmlReadResult readXmlWithStreamReader(const QByteArray &bytes);
 
 // Whether XML 1.0 can hold the text at all. Control characters other than tab and line breaks,
 // U+FFFE, U+FFFF and unpaired surrogates cannot be written even as character references: a file

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -15,9 +16,12 @@ QString CompileOutcome::message(const TextTable &texts) const
     return textIndex == 0 ? detail : texts(textIndex) + detail;
 }
 
+// The buffers are reserved whole but not written here: a run clears only the bytes its blocks
+// take, so a process that compiles once does not spend its time faulting in 640 KiB of pages
+// it never uses.
 ConfigurationCompiler::ConfigurationCompiler()
-    : m_parameterImage(ParameterImageSize, '\0')
-    , m_mqttImage(MqttImageSize, '\0')
+    : m_parameterImage(ParameterImageSize, Qt::Uninitialized)
+    , m_mqttImage(MqttImageSize, Qt::Uninitialized)
 {
 }
 
@@ -39,6 +43,9 @@ CompileOutcome ConfigurationCompiler::Compile_Configuration(const QString &parGe
         return {BlockTooLargeText, QString::number(m_mqtt.blockLength())};
 
     m_parameters.setU32(ParameterOffsets::MqttBlockAddress, MqttBlock::BaseAddress);
+    // Cleared first, so that no byte of an earlier run can stay in the new image even where
+    // the writer leaves one alone.
+    std::fill_n(m_mqttImage.data(), m_mqtt.blockLength(), '\0');
     const std::optional<qint64> mqttEnd = m_mqtt.Write_MQTT_Block(MqttBlock::BaseAddress, m_mqttImage, 0);
     if (!mqttEnd) // the layout promised what the writer could not keep: a fault of ours, not the user's
         return {0, QCoreApplication::translate("Compiler", "The MQTT block could not be written as laid out")};

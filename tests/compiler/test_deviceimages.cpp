@@ -76,6 +76,26 @@ private slots:
         QCOMPARE(readWholeFile(ConfigurationCompiler::bank2Path(folder)), bank2);
     }
 
+    // The image buffers are reused, not cleared when made: a longer block of an earlier run
+    // must leave nothing behind in the next image.
+    void earlierRunLeavesNothingInTheImages()
+    {
+        TemporaryProgramFolder program;
+        const QString longer = copyFixture(program, u"every-text"_s, u"longer"_s);
+        const QString shorter = copyFixture(program, u"worked-example"_s, u"shorter"_s);
+        const auto compile = [](ConfigurationCompiler &compiler, const QString &folder) {
+            return compiler.Compile_Configuration(folder + u"/ParGen.xml"_s, folder + u"/MQTT_Set_Topic.xml"_s).ok();
+        };
+        ConfigurationCompiler reused;
+        ConfigurationCompiler fresh;
+        QVERIFY(compile(reused, longer));
+        QVERIFY(reused.mqttImage().size() > 361);
+        QVERIFY(compile(reused, shorter));
+        QVERIFY(compile(fresh, shorter));
+        QCOMPARE(firstDifference(reused.mqttImage(), fresh.mqttImage()), QByteArray());
+        QCOMPARE(firstDifference(reused.parameterImage(), fresh.parameterImage()), QByteArray());
+    }
+
     void failedCompileLeavesOldImages_data()
     {
         QTest::addColumn<QString>("fixture");
