@@ -2,7 +2,7 @@
 
 namespace {
 template<typename Predicate>
-QString trimWhere(QStringView text, Predicate isTrimmed)
+QStringView trimWhere(QStringView text, Predicate isTrimmed)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -10,16 +10,26 @@ QString trimWhere(QStringView text, Predicate isTrimmed)
         ++begin;
     while (end > begin && isTrimmed(text[end - 1]))
         --end;
-    return text.mid(begin, end - begin).toString();
+    return text.mid(begin, end - begin);
 }
+
+bool isBlankOrControl(QChar c)
+{
+    return c.unicode() <= 32;
+}
+}
+
+QStringView trimmedOfBlanksAndControls(QStringView text)
+{
+    return trimWhere(text, isBlankOrControl);
 }
 
 QString trimBlanksAndControls(QStringView text)
 {
-    return trimWhere(text, [](QChar c) { return c.unicode() <= 32; });
+    return trimWhere(text, isBlankOrControl).toString();
 }
 
 QString trimBlanks(QStringView text)
 {
-    return trimWhere(text, [](QChar c) { return c == u' '; });
+    return trimWhere(text, [](QChar c) { return c == u' '; }).toString();
 }

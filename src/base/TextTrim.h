@@ -8,5 +8,8 @@
 // Unicode spaces that the system keeps.
 QString trimBlanksAndControls(QStringView text);
 
+// The same without a copy: the part of text between its blanks and control characters.
+QStringView trimmedOfBlanksAndControls(QStringView text);
+
 // Removes only the blank character (U+0020) from both ends.
 QString trimBlanks(QStringView text);

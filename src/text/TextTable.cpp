@@ -11,7 +11,8 @@ using namespace Qt::StringLiterals;
 
 std::optional<LanguageLine> parseLanguageLine(QStringView line, int highestIndex)
 {
-    const QString trimmed = trimBlanksAndControls(line);
+    // Views until the very end: a language file has thousands of lines and most set a text.
+    const QStringView trimmed = trimmedOfBlanksAndControls(line);
     if (!trimmed.startsWith(u"STR"))
         return std::nullopt;
     const qsizetype equals = trimmed.indexOf(u'=');
@@ -19,33 +20,38 @@ std::optional<LanguageLine> parseLanguageLine(QStringView line, int highestIndex
         return std::nullopt;
 
     // The index is everything between "STR" and "=", so both "STR12 = x" and "STR12=x" set 12.
-    const QString indexText = trimBlanks(QStringView(trimmed).mid(3, equals - 3));
+    QStringView indexText = trimmed.mid(3, equals - 3);
+    while (!indexText.isEmpty() && indexText.front() == u' ')
+        indexText = indexText.sliced(1);
+    while (!indexText.isEmpty() && indexText.back() == u' ')
+        indexText.chop(1);
     if (indexText.isEmpty() || indexText.size() > 9)
         return std::nullopt;
+    int index = 0;
     for (const QChar c : indexText) {
         if (c < u'0' || c > u'9')
             return std::nullopt;
+        index = index * 10 + (c.unicode() - u'0');
     }
-    const int index = indexText.toInt();
     if (index > highestIndex)
         return std::nullopt;
 
-    QString value = trimBlanksAndControls(QStringView(trimmed).mid(equals + 1));
+    QStringView value = trimmedOfBlanksAndControls(trimmed.sliced(equals + 1));
     if (value.isEmpty())
         return std::nullopt;
     const qsizetype remark = value.indexOf(u"/#/");
     if (remark >= 0) {
-        value = trimBlanksAndControls(QStringView(value).left(remark));
+        value = trimmedOfBlanksAndControls(value.left(remark));
         // A value that is only a remark sets nothing: a translator's note must not blank a text.
         if (value.isEmpty())
             return std::nullopt;
     }
     if (value.startsWith(u'\u00B6'))
-        value.remove(0, 1);
+        value = value.sliced(1);
     const qsizetype pilcrow = value.indexOf(u'\u00B6');
     if (pilcrow >= 0)
-        value.truncate(pilcrow);
-    return LanguageLine{index, value};
+        value = value.left(pilcrow);
+    return LanguageLine{index, value.toString()};
 }
 
 namespace {
