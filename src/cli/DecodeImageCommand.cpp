@@ -1,5 +1,5 @@
 #include "cli/CliOptions.h"
-#include "compiler/ImageInspector.h"
+#include "compiler/ImageDecoder.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,7 +32,7 @@ int runInspect(const QStringList &arguments, CliStreams &streams)
         return CliRefused;
     }
     const QByteArray image = file.readAll();
-    const ImageInspection inspection = ImageInspector::inspect(image);
+    const ImageInspection inspection = ImageDecoder::inspect(image);
     if (!inspection.ok()) {
         streams.err << arguments.first() << ": " << QDir::toNativeSeparators(path) << " refused at offset "
                     << inspection.errorOffset << ": " << inspection.error << '\n';

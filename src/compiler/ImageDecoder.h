@@ -40,7 +40,7 @@ struct ImageInspection {
 // by the MQTT block's structure identifiers at offsets 14 and 39 and by the parameter block's
 // size of 2048 bytes. Refuses, naming the offset, an image whose checksum, block address,
 // pointers, lengths or tables do not hold.
-class ImageInspector {
+class ImageDecoder {
 public:
     static ImageInspection inspect(QByteArrayView image);
 };

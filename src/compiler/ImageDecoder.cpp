@@ -1,4 +1,4 @@
-#include "ImageInspector.h"
+#include "ImageDecoder.h"
 
 #include "compiler/MqttBlock.h"
 #include "compiler/ParameterBlock.h"
@@ -89,7 +89,7 @@ QString ImageInspection::toText() const
 namespace {
 QString tr(const char *text)
 {
-    return QCoreApplication::translate("ImageInspector", text);
+    return QCoreApplication::translate("ImageDecoder", text);
 }
 
 // Ends the inspection: the image does not hold at offset.
@@ -563,7 +563,7 @@ bool looksLikeMqttBlock(QByteArrayView image)
 }
 }
 
-ImageInspection ImageInspector::inspect(QByteArrayView image)
+ImageInspection ImageDecoder::inspect(QByteArrayView image)
 {
     ImageInspection inspection;
     inspection.size = image.size();
