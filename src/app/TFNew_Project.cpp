@@ -4,7 +4,6 @@
 #include "app/WindowParts.h"
 #include "base/UserMessages.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShowEvent>
@@ -25,20 +24,11 @@ TFNew_Project::TFNew_Project(AppContext &context, UserMessages &messages, QWidge
     setObjectName(u"FNew_Project"_s);
     setModal(true);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Btn_OK);
-    buttons->addWidget(Btn_Cancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->addWidget(P_Title);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(12, 8, 12, 0);
+    QVBoxLayout *body = titledDialogBody(this, P_Title, QMargins(12, 8, 12, 0));
     body->addWidget(Label1);
     body->addWidget(E_New_Proj);
     body->addStretch();
-    body->addLayout(buttons);
-    layout->addLayout(body);
+    body->addLayout(buttonRow({Btn_OK, Btn_Cancel}));
     fixClientSize(this, 331, 162);
 
     // Enter in the name field acts as OK; the dialog has no default button of its own.

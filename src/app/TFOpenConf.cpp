@@ -3,7 +3,6 @@
 #include "app/AppContext.h"
 #include "app/WindowParts.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QShowEvent>
@@ -23,19 +22,10 @@ TFOpenConf::TFOpenConf(AppContext &context, QWidget *parent)
     setObjectName(u"FOpenConf"_s);
     setModal(true);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Btn_OK);
-    buttons->addWidget(Btn_Cancel);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(12, 8, 12, 0);
+    QVBoxLayout *body = titledDialogBody(this, P_Title, QMargins(12, 8, 12, 0));
     body->addWidget(Label1);
     body->addWidget(ListBox1, 1);
-    body->addLayout(buttons);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->addWidget(P_Title);
-    layout->addLayout(body, 1);
+    body->addLayout(buttonRow({Btn_OK, Btn_Cancel}));
     resize(377, 351);
 
     connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {

@@ -44,19 +44,9 @@ TFSoftOptions::TFSoftOptions(AppContext &context, GuiServices services, const Ve
     layOutConnectionPage();
     layOutSettingsPage();
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(8, 0, 8, 0);
-    buttons->addStretch();
-    buttons->addWidget(Btn_OK);
-    buttons->addWidget(Btn_Cancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->addWidget(P_Title);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(8, 6, 8, 0);
+    QVBoxLayout *body = titledDialogBody(this, P_Title, QMargins(8, 6, 8, 0));
     body->addWidget(PC_Options, 1);
-    layout->addLayout(body, 1);
-    layout->addLayout(buttons);
+    body->addLayout(buttonRow({Btn_OK, Btn_Cancel}));
     fixClientSize(this, 509, 373);
 
     connect(Btn_Prev, &QPushButton::clicked, this, &TFSoftOptions::Btn_PrevClick);

@@ -51,6 +51,28 @@ QPushButton *makeButton(QWidget *parent, const QString &objectName, QStyle::Stan
     return button;
 }
 
+QVBoxLayout *titledDialogBody(QWidget *dialog, TitlePanel *title, const QMargins &bodyMargins)
+{
+    auto *layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 8);
+    layout->addWidget(title);
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(bodyMargins);
+    layout->addLayout(body, 1);
+    return body;
+}
+
+QHBoxLayout *buttonRow(const QList<QWidget *> &buttons, QWidget *parent)
+{
+    auto *row = new QHBoxLayout(parent);
+    if (parent)
+        row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch();
+    for (QWidget *button : buttons)
+        row->addWidget(button);
+    return row;
+}
+
 void makeGrey(QWidget *widget)
 {
     QPalette grey = widget->palette();

@@ -5,7 +5,9 @@
 #include <QStyle>
 #include <QString>
 
+class QHBoxLayout;
 class QLabel;
+class QVBoxLayout;
 class QWidget;
 
 // The title panel every dialog carries: the software code, large, and the dialog's subtitle.
@@ -19,6 +21,13 @@ public:
 
 // A button with its given object name.
 QPushButton *makeButton(QWidget *parent, const QString &objectName, QStyle::StandardPixmap icon = QStyle::SP_CustomBase);
+
+// The frame the dialogs share: the title panel across the top and under it a body, with the given
+// margins, that the caller fills and that grows with the window. Returns the body.
+QVBoxLayout *titledDialogBody(QWidget *dialog, TitlePanel *title, const QMargins &bodyMargins);
+
+// A row of buttons kept at its right end, in the given order (on parent when given).
+QHBoxLayout *buttonRow(const QList<QWidget *> &buttons, QWidget *parent = nullptr);
 
 // Sets an object's name and returns it, so controls are declared and named in one line.
 template<typename T>

@@ -62,11 +62,7 @@ TFParGen::TFParGen(AppContext &context, UserMessages &messages, QWidget *parent)
     setMaximumWidth(clientWidth);
     resize(clientWidth, clientHeight);
 
-    auto *buttons = new QHBoxLayout(P_Button);
-    buttons->setContentsMargins(8, 6, 8, 6);
-    buttons->addStretch();
-    buttons->addWidget(Btn_OK);
-    buttons->addWidget(Btn_Cancel);
+    buttonRow({Btn_OK, Btn_Cancel}, P_Button)->setContentsMargins(8, 6, 8, 6);
 
     CPG->setWidgetResizable(true);
     CPG->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -608,12 +604,16 @@ void TFParGen::RePosition_Object_MQTT()
 void TFParGen::RePosition_Object_Ethernet()
 {
     // Under DHCP the static address stays as typed; it is still saved and validated.
-    const bool staticAddress = !CB_EthConn_En_DHCP_Cable->isChecked();
-    for (const QString &prefix : { u"E_Ethernet_IP"_s, u"E_Ethernet_SM"_s, u"E_Ethernet_GAT"_s }) {
+    setAddressBlockEnabled(u"E_Ethernet_"_s, CB_Ethernet_En_GAT, !CB_EthConn_En_DHCP_Cable->isChecked());
+}
+
+void TFParGen::setAddressBlockEnabled(const QString &prefix, QCheckBox *gateway, bool enabled)
+{
+    for (const QString &part : { u"IP"_s, u"SM"_s, u"GAT"_s }) {
         for (int byte = 1; byte <= 4; ++byte)
-            control(prefix + QString::number(byte))->setEnabled(staticAddress);
+            control(prefix + part + QString::number(byte))->setEnabled(enabled);
     }
-    CB_Ethernet_En_GAT->setEnabled(staticAddress);
+    gateway->setEnabled(enabled);
 }
 
 void TFParGen::RePosition_Object_TLS()
@@ -647,12 +647,7 @@ void TFParGen::RePosition_Object_WiFi2()
 
     // An access point always has its own address, and validation checks it, so the user must be
     // able to reach it; a station takes it from DHCP when asked.
-    const bool staticAddress = accessPoint || !CB_EthConn_En_DHCP_WiFi->isChecked();
-    for (const QString &prefix : { u"E_WiFi2_IP1_IP"_s, u"E_WiFi2_IP1_SM"_s, u"E_WiFi2_IP1_GAT"_s }) {
-        for (int byte = 1; byte <= 4; ++byte)
-            control(prefix + QString::number(byte))->setEnabled(staticAddress);
-    }
-    CB_WiFi2_IP1_En_GAT->setEnabled(staticAddress);
+    setAddressBlockEnabled(u"E_WiFi2_IP1_"_s, CB_WiFi2_IP1_En_GAT, accessPoint || !CB_EthConn_En_DHCP_WiFi->isChecked());
 }
 
 void TFParGen::applyDeviceType()

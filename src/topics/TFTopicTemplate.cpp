@@ -51,20 +51,11 @@ TFTopicTemplate::TFTopicTemplate(AppContext &context, QWidget *parent)
     Splitter1->setChildrenCollapsible(false);
     Splitter1->setStretchFactor(0, 1);
 
-    auto *buttons = new QHBoxLayout(P_Button);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->addStretch();
-    buttons->addWidget(Btn_OK);
-    buttons->addWidget(Btn_Cancel);
+    buttonRow({Btn_OK, Btn_Cancel}, P_Button);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->addWidget(P_Title);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(8, 4, 8, 0);
+    QVBoxLayout *body = titledDialogBody(this, P_Title, QMargins(8, 4, 8, 0));
     body->addWidget(Splitter1, 1);
     body->addWidget(P_Button);
-    layout->addLayout(body, 1);
     fixClientSize(this, 635, 396);
 
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
