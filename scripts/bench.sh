@@ -15,7 +15,7 @@ export QT_QPA_PLATFORM=offscreen
     echo "== $(basename "$bench")"
     "$bench"
   done
-  for script in bench/*/*.sh; do
+  for script in bench/*/*/*.sh; do
     [ -x "$script" ] || continue
     echo "== $script"
     "$script" build-bench

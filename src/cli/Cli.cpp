@@ -1,6 +1,6 @@
 #include "Cli.h"
 
-#include "app/ProgramInfo.h"
+#include "core/app/ProgramInfo.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #include "CliOptions.h"
 
-#include "app/AppContext.h"
+#include "core/app/AppContext.h"
 
 using namespace Qt::StringLiterals;
 

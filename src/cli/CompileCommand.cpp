@@ -1,6 +1,6 @@
-#include "cli/CliOptions.h"
-#include "compiler/ConfigurationCompiler.h"
-#include "text/TextTable.h"
+#include "CliOptions.h"
+#include "core/compiler/ConfigurationCompiler.h"
+#include "core/text/TextTable.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
-#include "cli/CliOptions.h"
-#include "compiler/ImageDecoder.h"
+#include "CliOptions.h"
+#include "core/compiler/ImageDecoder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "app/AppContext.h"
-#include "cli/CliOptions.h"
-#include "text/TextTable.h"
+#include "core/app/AppContext.h"
+#include "CliOptions.h"
+#include "core/text/TextTable.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,11 +1,11 @@
-#include "app/AppContext.h"
-#include "cli/CliOptions.h"
-#include "update/IcmpPinger.h"
-#include "update/NativeProgramRunner.h"
-#include "update/ReachabilityTest.h"
-#include "update/StartProgram.h"
-#include "update/SteadyClock.h"
-#include "update/UpdateJob.h"
+#include "core/app/AppContext.h"
+#include "CliOptions.h"
+#include "core/update/IcmpPinger.h"
+#include "core/update/NativeProgramRunner.h"
+#include "core/update/ReachabilityTest.h"
+#include "core/update/StartProgram.h"
+#include "core/update/SteadyClock.h"
+#include "core/update/UpdateJob.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
-#include "app/AppContext.h"
-#include "cli/CliOptions.h"
-#include "params/ParGenFile.h"
-#include "params/ParameterValidation.h"
-#include "topics/TopicFile.h"
-#include "topics/TopicTable.h"
-#include "topics/TopicValidation.h"
+#include "core/app/AppContext.h"
+#include "CliOptions.h"
+#include "core/params/ParGenFile.h"
+#include "core/params/ParameterValidation.h"
+#include "core/topics/TopicFile.h"
+#include "core/topics/TopicTable.h"
+#include "core/topics/TopicValidation.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "cli/Cli.h"
+#include "Cli.h"
 
-#include "app/ProgramInfo.h"
+#include "core/app/ProgramInfo.h"
 
 #include <QCoreApplication>
 #include <cstdio>

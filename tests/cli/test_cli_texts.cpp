@@ -1,6 +1,6 @@
 #include "CliRun.h"
 #include "common/TestSupport.h"
-#include "text/TextTable.h"
+#include "core/text/TextTable.h"
 
 #include <QProcess>
 #include <QTest>

@@ -1,9 +1,9 @@
 #include "common/TestSupport.h"
 
-#include "base/XmlTree.h"
+#include "core/base/XmlTree.h"
 #include "CliRun.h"
-#include "update/IcmpPinger.h"
-#include "update/StartProgram.h"
+#include "core/update/IcmpPinger.h"
+#include "core/update/StartProgram.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 // decoding it back (the round trip) while refusing damaged images with the offset at fault.
 
 #include "CliRun.h"
-#include "compiler/CompilerTestSupport.h"
-#include "compiler/ConfigurationCompiler.h"
+#include "core/compiler/CompilerTestSupport.h"
+#include "core/compiler/ConfigurationCompiler.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/HttpClient.h"
+#include "core/app/HttpClient.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/UserMessages.h"
+#include "core/base/UserMessages.h"
 
 #include <QByteArray>
 #include <QIODevice>

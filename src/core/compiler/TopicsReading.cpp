@@ -1,0 +1,157 @@
+#include "TopicsReading.h"
+
+#include "core/base/IntegerReading.h"
+#include "core/base/XmlTree.h"
+#include "MqttBlock.h"
+#include "ParGenReading.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString valueKeyword = u"$VALUE$"_s;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Compiler", text);
+}
+
+// One row of a section with the checks every required value gets.
+class TopicRow {
+public:
+    TopicRow(const XmlElement &row, const QString &section, int number)
+        : m_row(row)
+        , m_section(section)
+        , m_number(number)
+    {
+    }
+
+    // A required attribute; an absent one sets the error.
+    QString required(QStringView name)
+    {
+        const std::optional<QString> value = m_row.attribute(name);
+        if (!value && m_error.isEmpty())
+            m_error = tr("row %1 of %2 has no attribute %3").arg(m_number).arg(m_section, name.toString());
+        return value.value_or(QString());
+    }
+
+    QString optional(QStringView name, const QString &missing) const { return m_row.attribute(name).value_or(missing); }
+    bool isYes(QStringView name) const { return m_row.attribute(name).value_or(QString()).toUpper() == u"Y"; }
+
+    qint32 qos(const QString &text)
+    {
+        const std::optional<qint32> value = readInteger(text);
+        if (!value && m_error.isEmpty())
+            m_error = tr("the QoS \"%1\" of row %2 of %3 is not a number").arg(text).arg(m_number).arg(m_section);
+        return value.value_or(0);
+    }
+
+    const QString &error() const { return m_error; }
+
+private:
+    const XmlElement &m_row;
+    QString m_section;
+    int m_number;
+    QString m_error;
+};
+
+QString readPublish(const XmlElement &section, TMQTT &settings)
+{
+    int number = 0;
+    for (const XmlElement &element : section.children) {
+        if (++number > MqttBlock::MaximumRules)
+            break;
+        TopicRow row(element, u"MQTT_Publish"_s, number);
+        TMQTT_Publish_Data rule;
+        // Required values are fetched in the attributes' file order, so the first one missing is named.
+        rule.Publish_Topic.CString = MqttBlock::Strip_Line_Breaks(row.required(u"Topic"));
+        rule.Retained = row.required(u"Retained").toUpper() == u"Y" ? 1 : 0;
+        const QString qos = row.required(u"QoS");
+        rule.Description = row.required(u"Mnemonic");
+        if (!row.error().isEmpty())
+            return row.error();
+        rule.QoS = row.qos(qos);
+        if (!row.error().isEmpty())
+            return row.error();
+        // The device always wants bit 1; bit 3 marks a hexadecimal input template.
+        rule.Options = 2 | (row.isYes(u"FormatHex") ? 8 : 0);
+        rule.Output_Template = MqttBlock::Strip_Line_Breaks(row.optional(u"Template", valueKeyword));
+        rule.Input_Template = MqttBlock::Strip_Line_Breaks(row.optional(u"InputTemplate", valueKeyword));
+        settings.Publish_Data.append(std::move(rule));
+    }
+    return {};
+}
+
+QString readSubscribe(const XmlElement &section, TMQTT &settings)
+{
+    int number = 0;
+    for (const XmlElement &element : section.children) {
+        if (++number > MqttBlock::MaximumRules)
+            break;
+        TopicRow row(element, u"MQTT_Subscribe"_s, number);
+        TMQTTString topic;
+        topic.CString = MqttBlock::Strip_Line_Breaks(row.required(u"Topic"));
+        row.required(u"Retained");
+        const QString qosText = row.required(u"QoS");
+        row.required(u"Mnemonic");
+        if (!row.error().isEmpty())
+            return row.error();
+        const qint32 qos = row.qos(qosText);
+        if (!row.error().isEmpty())
+            return row.error();
+        TMQTT_Subscribe_Data rule;
+        rule.Type_SubData = row.isYes(u"FormatHex") ? 8 : 0;
+        // Subscribe templates keep their line breaks: the device sends them as written.
+        rule.Input_Template = row.optional(u"InputTemplate", valueKeyword);
+        rule.Output_Template = row.optional(u"Template", valueKeyword);
+        settings.Topic_Filters.append(std::move(topic));
+        settings.Topic_Filter_QoS.append(qos);
+        settings.Subscribe_Data.append(std::move(rule));
+    }
+    return {};
+}
+}
+
+QString Read_MQTT_Topics(const QString &path, MqttBlock &mqtt, quint32 reprogramPosition)
+{
+    if (!QFileInfo::exists(path))
+        return {};
+    const XmlReadResult document = readXmlFile(path);
+    if (!document.ok())
+        return xmlFileError(path, document.line > 0 ? document.describeError() : document.error);
+
+    const XmlElement &root = *document.root;
+    const XmlElement *publish = root.firstChild(u"MQTT_Publish");
+    const XmlElement *subscribe = root.firstChild(u"MQTT_Subscribe");
+    for (const auto &[section, name] : {std::pair{publish, u"MQTT_Publish"}, std::pair{subscribe, u"MQTT_Subscribe"}}) {
+        if (!section)
+            return xmlFileError(path, tr("the element %1 is missing").arg(QString::fromUtf16(name)));
+    }
+
+    TMQTT &settings = mqtt.MQTT;
+    settings.Publish_Data.clear();
+    settings.Topic_Filters.clear();
+    settings.Topic_Filter_QoS.clear();
+    settings.Subscribe_Data.clear();
+    if (QString error = readPublish(*publish, settings); !error.isEmpty())
+        return xmlFileError(path, error);
+    if (QString error = readSubscribe(*subscribe, settings); !error.isEmpty())
+        return xmlFileError(path, error);
+
+    if (mqtt.reprogramEnabled) {
+        TMQTTString topic;
+        topic.CString = mqtt.reprogramTopic;
+        TMQTT_Subscribe_Data rule;
+        rule.Type_SubData = 1;
+        rule.Length = 1;
+        rule.Position = reprogramPosition;
+        rule.Input_Template = valueKeyword;
+        rule.Output_Template = valueKeyword;
+        settings.Topic_Filters.append(std::move(topic));
+        settings.Topic_Filter_QoS.append(0);
+        settings.Subscribe_Data.append(std::move(rule));
+    }
+    return {};
+}

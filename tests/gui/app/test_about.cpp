@@ -1,0 +1,76 @@
+#include "core/app/AppContext.h"
+#include "core/app/ProgramInfo.h"
+#include "gui/app/TFAbout.h"
+#include "gui/app/TFTessaroneFirmWare.h"
+#include "common/TestSupport.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+class RecordingBrowser final : public UrlOpener {
+public:
+    void open(const QUrl &url) override { opened.append(url); }
+    QList<QUrl> opened;
+};
+}
+
+class TestAbout : public QObject {
+    Q_OBJECT
+
+private slots:
+    void showsTheFixedFactsInEveryLanguage();
+    void logoAndAddressOpenTheHomePage();
+};
+
+void TestAbout::showsTheFixedFactsInEveryLanguage()
+{
+    TemporaryProgramFolder folder;
+    QByteArray everyText;
+    for (int index = 0; index < 5100; ++index)
+        everyText += "STR" + QByteArray::number(index) + " = Translated\r\n";
+    folder.writeFile(u"LANGUAGE/Other.lng"_s, everyText);
+    folder.writeFile(u"Tessaro.xml"_s, "<Conf_Settings><lastlang><language>Other</language></lastlang></Conf_Settings>");
+    AppContext context(folder.path());
+    RecordingMessages messages;
+    RecordingBrowser browser;
+    TFTessaroneFirmWare window(context, GuiServices{messages, browser});
+    QCOMPARE(window.L_Begin->text(), u"Translated"_s);
+
+    QStringList seen;
+    QTimer::singleShot(0, &window, [&] {
+        TFAbout *about = window.FAbout;
+        QVERIFY(about->isVisible());
+        for (const QLabel *label : {about->Label1, about->Label2, about->Label6, about->Label9, about->Label3,
+                                    about->Label10, about->Label8, about->Label12, about->Label4})
+            seen.append(label->text());
+        seen.append(about->windowTitle());
+        seen.append(about->LbButton1->text());
+        QTest::mouseClick(about->LbButton1, Qt::LeftButton);
+    });
+    window.Btn_Click(window.Btn_Info);
+    QCOMPARE(seen, QStringList({u"Software Tessaro "_s, u"Serial / MQTT - Converter"_s, u"Software Code : "_s,
+                                u"QX41058"_s, u"Version :"_s, u"1.006"_s, u"Document Code :"_s, u"QM41058"_s,
+                                ProgramInfo::makerAddress(), u"About..."_s, u"OK"_s}));
+    QVERIFY(!window.FAbout->isVisible());
+}
+
+void TestAbout::logoAndAddressOpenTheHomePage()
+{
+    RecordingBrowser browser;
+    TFAbout about(browser);
+    about.show();
+    QTest::mouseClick(about.Image2, Qt::LeftButton);
+    QTest::mouseClick(about.Label4, Qt::LeftButton);
+    QTest::mouseClick(about.Label1, Qt::LeftButton);
+    const QUrl home(ProgramInfo::makerBaseUrl().toString() + u"/HOME/default.asp?frompg=QX41058"_s);
+    QCOMPARE(browser.opened, QList<QUrl>({home, home}));
+    QVERIFY(!about.Image2->pixmap().isNull());
+}
+
+QTEST_MAIN(TestAbout)
+#include "test_about.moc"

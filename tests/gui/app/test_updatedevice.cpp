@@ -1,0 +1,100 @@
+// Step 4 of the main window: the compile and the two images, and every failure told to the
+// user - the update window may only follow when both images were written.
+
+#include "core/app/AppContext.h"
+#include "gui/app/TFTessaroneFirmWare.h"
+#include "core/compiler/CompilerTestSupport.h"
+#include "gui/update/TFBoot.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+class IgnoringBrowser final : public UrlOpener {
+public:
+    void open(const QUrl &) override {}
+};
+}
+
+class TestUpdateDevice : public QObject {
+    Q_OBJECT
+
+private slots:
+    void stepFour_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<int>("textIndex");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("worked example") << u"worked-example"_s << QString() << true << 0 << QString();
+        QTest::newRow("bin folder deleted") << u"worked-example"_s << u"no bin"_s << true << 0 << QString();
+        QTest::newRow("malformed topics") << u"malformed-topics"_s << QString() << false << 0 << u"MQTT_Set_Topic.xml"_s;
+        QTest::newRow("row without Mnemonic") << u"topics-no-mnemonic"_s << QString() << false << 0 << u"no attribute Mnemonic"_s;
+        QTest::newRow("bin is a file") << u"worked-example"_s << u"bin is a file"_s << false << 74 << u"bin"_s;
+        QTest::newRow("block too large") << QString() << u"too large"_s << false << 75 << u"Bytes needed: 524503"_s;
+    }
+
+    void stepFour()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, damage);
+        QFETCH(bool, written);
+        QFETCH(int, textIndex);
+        QFETCH(QString, says);
+
+        TemporaryProgramFolder program;
+        AppContext context(program.path());
+        RecordingMessages messages;
+        IgnoringBrowser browser;
+        TFTessaroneFirmWare window(context, GuiServices{messages, browser});
+        const QString folder = copyFixture(program, fixture, u"PROJECTS/Conf"_s);
+        context.setActiveConfiguration(u"Conf"_s);
+        QVERIFY(context.configuration.isActive());
+        program.writeFile(u"PROJECTS/Conf/bin/bank2.bin"_s, "old");
+        if (damage == u"no bin") {
+            QVERIFY(QDir(folder + u"/bin"_s).removeRecursively());
+        } else if (damage == u"bin is a file") {
+            QVERIFY(QDir(folder + u"/bin"_s).removeRecursively());
+            program.writeFile(u"PROJECTS/Conf/bin"_s, "a file");
+        } else if (damage == u"too large") {
+            program.writeFile(u"PROJECTS/Conf/ParGen.xml"_s, "<Par_Gen><MQTT_Will_Message>" + QByteArray(524289, 'w') + "</MQTT_Will_Message></Par_Gen>");
+        }
+
+        QCOMPARE(window.buildDeviceImages(), written);
+        if (written) {
+            QCOMPARE(messages.texts(), QStringList());
+            QCOMPARE(readWholeFile(folder + u"/bin/bank1.bin"_s).size(), 2048);
+            QCOMPARE(readWholeFile(folder + u"/bin/bank2.bin"_s).size(), 361);
+        } else {
+            QCOMPARE(messages.messages.size(), 1);
+            QCOMPARE(messages.messages.constFirst().kind, RecordingMessages::Kind::Error);
+            const QString text = messages.messages.constFirst().text;
+            if (textIndex != 0)
+                QVERIFY2(text.startsWith(context.texts(textIndex)) && !context.texts(textIndex).isEmpty(), qPrintable(text));
+            QVERIFY2(text.contains(says), qPrintable(text));
+            if (damage != u"bin is a file")
+                QCOMPARE(readWholeFile(folder + u"/bin/bank2.bin"_s), QByteArray("old"));
+        }
+
+        // The step button runs the same, tells the same, and opens the update window in its
+        // Ethernet form only when both images were written.
+        messages.clear();
+        window.FBoot->Form_Type = 0;
+        bool updateWindowShown = false;
+        QTimer::singleShot(0, &window, [&] {
+            updateWindowShown = window.FBoot->isVisible();
+            window.FBoot->reject();
+        });
+        window.Btn_CreateBin->click();
+        QCOMPARE(messages.messages.size(), written ? 0 : 1);
+        QCOMPARE(updateWindowShown, written);
+        QCOMPARE(window.FBoot->Form_Type, written ? 1u : 0u);
+    }
+};
+
+QTEST_MAIN(TestUpdateDevice)
+#include "test_updatedevice.moc"
