@@ -10,6 +10,7 @@ mkdir -p "$output"
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 cp "$program" "$work/qx41058"
+touch "$work/qx41058.portable" # a portable copy: its folder is its program folder
 mkdir -p "$work/PROJECTS/Boiler room/bin"
 printf '<Conf_Settings><lastproj><projectname>Boiler room</projectname></lastproj></Conf_Settings>' > "$work/Tessaro.xml"
 printf '<Par_Gen><Select_Device>1</Select_Device><Eth_Conn_Device_Name>boiler-gw</Eth_Conn_Device_Name><MQTT_Server_URL>broker.plant.local</MQTT_Server_URL><MQTT_Client_ID>boiler-1</MQTT_Client_ID><MQTT_Keep_Alive>60</MQTT_Keep_Alive><MQTT_WillFlag>1</MQTT_WillFlag><MQTT_Will_Topic_Name>boiler/status</MQTT_Will_Topic_Name><MQTT_Will_Message>offline</MQTT_Will_Message><NTP_Server_URL>pool.ntp.org</NTP_Server_URL><NTP_Poll_Time>3600</NTP_Poll_Time><WiFi_SSID>plant-ap</WiFi_SSID></Par_Gen>' > "$work/PROJECTS/Boiler room/ParGen.xml"

@@ -1,6 +1,6 @@
+#include "cli/CliOptions.h"
 #include "core/app/SocketHttpClient.h"
 #include "core/app/VersionCheck.h"
-#include "CliOptions.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,8 @@
 #include "CliOptions.h"
 
 #include "core/app/AppContext.h"
+#include "core/app/ProgramFolder.h"
+#include "core/app/Startup.h"
 
 using namespace Qt::StringLiterals;
 
@@ -54,13 +56,10 @@ QCommandLineOption languageOption()
 QString programFolderFrom(const QCommandLineParser &parser)
 {
     const QString folder = parser.value(u"program-folder"_s);
-    return folder.isEmpty() ? defaultProgramFolder() : folder;
+    return folder.isEmpty() ? ProgramFolder::forThisProcess() : folder;
 }
 
 void loadProgramState(AppContext &context, const QCommandLineParser &parser)
 {
-    context.readSettings();
-    if (parser.isSet(u"language"_s))
-        context.settings.language = parser.value(u"language"_s);
-    context.loadLanguage();
+    startProgram(context, StartupChoices{.createWorkingFolders = false, .languageOverride = parser.value(u"language"_s)});
 }

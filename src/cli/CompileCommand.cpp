@@ -1,4 +1,4 @@
-#include "CliOptions.h"
+#include "cli/CliOptions.h"
 #include "core/compiler/ConfigurationCompiler.h"
 #include "core/text/TextTable.h"
 

@@ -1,5 +1,5 @@
+#include "cli/CliOptions.h"
 #include "core/app/AppContext.h"
-#include "CliOptions.h"
 #include "core/text/TextTable.h"
 
 using namespace Qt::StringLiterals;

@@ -1,5 +1,5 @@
+#include "cli/CliOptions.h"
 #include "core/app/AppContext.h"
-#include "CliOptions.h"
 #include "core/update/IcmpPinger.h"
 #include "core/update/NativeProgramRunner.h"
 #include "core/update/ReachabilityTest.h"

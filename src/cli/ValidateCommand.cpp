@@ -1,5 +1,5 @@
+#include "cli/CliOptions.h"
 #include "core/app/AppContext.h"
-#include "CliOptions.h"
 #include "core/params/ParGenFile.h"
 #include "core/params/ParameterValidation.h"
 #include "core/topics/TopicFile.h"

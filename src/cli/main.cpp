@@ -1,6 +1,6 @@
-#include "Cli.h"
+#include "cli/Cli.h"
 
-#include "core/app/ProgramInfo.h"
+#include "core/app/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -8,9 +8,7 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
-    QCoreApplication::setApplicationName(ProgramInfo::softwareCode());
-    QCoreApplication::setApplicationVersion(ProgramInfo::programVersion());
-    QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
+    ProgramFolder::identifyApplication();
     QTextStream out(stdout);
     QTextStream err(stderr);
     CliStreams streams{out, err};

@@ -1,4 +1,4 @@
-#include "CliRun.h"
+#include "cli/CliRun.h"
 #include "common/TestSupport.h"
 #include "core/text/TextTable.h"
 
@@ -38,8 +38,7 @@ void TestCliTexts::printsALanguageFileThatReadsBack()
 
     // Read back over the built-in texts, it gives the same table as the language it came from.
     TextTable expected;
-    QString language = u"Italiano"_s;
-    expected.Load_Language(folder.filePath(u"LANGUAGE"_s), language);
+    expected.Load_Language(folder.filePath(u"LANGUAGE"_s), u"Italiano"_s);
     const QString path = folder.writeFile(u"roundtrip.lng"_s, QByteArray("\xEF\xBB\xBF") + result.out.toUtf8());
     TextTable readBack;
     readBack.Default_Texts();

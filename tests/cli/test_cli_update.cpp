@@ -1,7 +1,7 @@
 #include "common/TestSupport.h"
 
+#include "cli/CliRun.h"
 #include "core/base/XmlTree.h"
-#include "CliRun.h"
 #include "core/update/IcmpPinger.h"
 #include "core/update/StartProgram.h"
 

@@ -1,7 +1,7 @@
 // qx41058-cli compile and inspect: exit statuses, messages, what compile writes, and inspect
 // decoding it back (the round trip) while refusing damaged images with the offset at fault.
 
-#include "CliRun.h"
+#include "cli/CliRun.h"
 #include "core/compiler/CompilerTestSupport.h"
 #include "core/compiler/ConfigurationCompiler.h"
 

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "core/app/Startup.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -110,4 +112,11 @@ FileSizeLimit::~FileSizeLimit()
     limit.rlim_max = static_cast<rlim_t>(m_previous[1]);
     setrlimit(RLIMIT_FSIZE, &limit);
 #endif
+}
+
+AppContext startedProgram(const QString &programFolder)
+{
+    AppContext context(programFolder);
+    startProgram(context);
+    return context;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app/AppContext.h"
 #include "core/base/UserMessages.h"
 
 #include <QByteArray>
@@ -50,6 +51,9 @@ private:
 };
 
 QByteArray readWholeFile(const QString &path);
+
+// The program state over a program folder, after the start-up sequence the configurator runs.
+AppContext startedProgram(const QString &programFolder);
 
 // While it lives, no file of this process may grow beyond the given size: writes past it fail
 // as on a full disk, whatever the user's privileges (permissions do not stop root). Unix only;

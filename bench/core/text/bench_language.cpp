@@ -23,8 +23,7 @@ void loadLanguage(benchmark::State &state)
     writeLanguageFile(dir);
     TextTable table;
     for (auto _ : state) {
-        QString language = QStringLiteral("Italiano");
-        table.Load_Language(dir.path(), language);
+        table.Load_Language(dir.path(), QStringLiteral("Italiano"));
         benchmark::DoNotOptimize(table.texts().constData());
     }
     state.SetLabel("5300-line language file");

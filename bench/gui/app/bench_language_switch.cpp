@@ -2,9 +2,10 @@
 // refilled from a full language file and every window applies its texts again. Two languages
 // that translate every overridable index are switched in turn, so each round does the full work.
 #include "core/app/AppContext.h"
+#include "core/app/Startup.h"
+#include "core/base/UserMessages.h"
 #include "gui/app/TFSoftOptions.h"
 #include "gui/app/TFTessaroneFirmWare.h"
-#include "core/base/UserMessages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,6 +48,7 @@ struct Program {
         writeLanguage(languages, u"Alpha"_s);
         writeLanguage(languages, u"Beta"_s);
         context = std::make_unique<AppContext>(folder.path());
+        startProgram(*context);
         window = std::make_unique<TFTessaroneFirmWare>(*context, GuiServices{messages, browser});
         window->show();
         window->FSoftOptions->show();
@@ -101,8 +103,7 @@ void BM_LoadLanguageOnly(benchmark::State &state)
     AppContext &context = *program.context;
     bool alpha = true;
     for (auto _ : state) {
-        context.settings.language = alpha ? u"Alpha"_s : u"Beta"_s;
-        context.loadLanguage();
+        context.loadLanguage(alpha ? u"Alpha"_s : u"Beta"_s);
         alpha = !alpha;
     }
 }

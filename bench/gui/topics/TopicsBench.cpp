@@ -4,13 +4,14 @@
 // the same size. Run under QT_QPA_PLATFORM=offscreen.
 
 #include "core/app/AppContext.h"
-#include "gui/app/GuiServices.h"
-#include "gui/app/TFTessaroneFirmWare.h"
+#include "core/app/Startup.h"
 #include "core/base/UserMessages.h"
-#include "gui/widgets/GridView.h"
-#include "gui/topics/TFMQTT_Set_Topic.h"
 #include "core/topics/TopicFile.h"
 #include "core/topics/TopicTable.h"
+#include "gui/app/GuiServices.h"
+#include "gui/app/TFTessaroneFirmWare.h"
+#include "gui/topics/TFMQTT_Set_Topic.h"
+#include "gui/widgets/GridView.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -176,6 +177,7 @@ void BM_Step3ClickToPainted100Rules(benchmark::State &state)
 {
     QTemporaryDir programFolder;
     AppContext context(programFolder.path());
+    startProgram(context);
     SilentMessages messages;
     NoBrowser browser;
     TFTessaroneFirmWare main(context, GuiServices { messages, browser });

@@ -1,9 +1,6 @@
 #include "AppContext.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
@@ -49,9 +46,9 @@ QString AppContext::readSettings()
     return stored.projectname;
 }
 
-void AppContext::loadLanguage()
+QString AppContext::loadLanguage(const QString &language)
 {
-    texts.Load_Language(languageFolder(), settings.language);
+    return texts.Load_Language(languageFolder(), language);
 }
 
 void AppContext::setActiveConfiguration(const QString &name)
@@ -72,14 +69,4 @@ StoredSettings AppContext::storedSettings() const
 QString AppContext::Save_Setting() const
 {
     return writeSettingsFile(settingsPath(), storedSettings());
-}
-
-QString defaultProgramFolder()
-{
-    const QString executableFolder = QCoreApplication::applicationDirPath();
-    if (QFileInfo(executableFolder).isWritable())
-        return executableFolder;
-    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(dataFolder);
-    return dataFolder;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ApplicationSettings.h"
-#include "ConfigurationStore.h"
+#include "core/app/ApplicationSettings.h"
+#include "core/app/ConfigurationStore.h"
 #include "core/text/TextTable.h"
 
 #include <QString>
@@ -30,8 +30,9 @@ public:
     void ensureWorkingFolders() const;
     // Reads the settings file; returns the remembered configuration name.
     QString readSettings();
-    // The built-in texts, then the chosen language file (falling back to English).
-    void loadLanguage();
+    // The built-in texts, then the language's file; returns the language loaded (English when
+    // that file is missing). The settings are left as they are.
+    QString loadLanguage(const QString &language);
     // Makes name the active configuration when its folder exists, else none is active; the file
     // paths are rebuilt in both cases.
     void setActiveConfiguration(const QString &name);
@@ -51,8 +52,3 @@ public:
 private:
     QString m_programFolder;
 };
-
-// The folder the program keeps its working folders and settings in: the folder of the
-// executable, as on a portable installation, or - when that folder is not writable, as after
-// a system-wide install - the user's application data folder.
-QString defaultProgramFolder();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HttpClient.h"
+#include "core/app/HttpClient.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #include "VersionCheck.h"
 
-#include "HttpClient.h"
+#include "core/app/HttpClient.h"
 #include "core/base/TextTrim.h"
 
 #include <QEventLoop>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProgramInfo.h"
+#include "core/app/ProgramInfo.h"
 
 #include <QString>
 #include <QStringView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XmlTree.h"
+#include "core/base/XmlTree.h"
 
 #include <QByteArrayView>
 #include <optional>

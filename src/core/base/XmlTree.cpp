@@ -1,6 +1,6 @@
 #include "XmlTree.h"
 
-#include "FastXmlReader.h"
+#include "core/base/FastXmlReader.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "ConfigurationCompiler.h"
 
-#include "ParGenReading.h"
-#include "TopicsReading.h"
+#include "core/compiler/ParGenReading.h"
+#include "core/compiler/TopicsReading.h"
 #include "core/text/TextTable.h"
 
 #include <QCoreApplication>

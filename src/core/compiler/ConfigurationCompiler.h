@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ImagePairWriter.h"
-#include "MqttBlock.h"
-#include "ParameterBlock.h"
+#include "core/compiler/ImagePairWriter.h"
+#include "core/compiler/MqttBlock.h"
+#include "core/compiler/ParameterBlock.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,7 +1,7 @@
 #include "ImageDecoder.h"
 
-#include "MqttBlock.h"
-#include "ParameterBlock.h"
+#include "core/compiler/MqttBlock.h"
+#include "core/compiler/ParameterBlock.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "MqttBlock.h"
 
-#include "ByteWriter.h"
+#include "core/compiler/ByteWriter.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MqttRecords.h"
+#include "core/compiler/MqttRecords.h"
 
 #include <QString>
 #include <QtGlobal>

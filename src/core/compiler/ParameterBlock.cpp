@@ -1,6 +1,6 @@
 #include "ParameterBlock.h"
 
-#include "ByteWriter.h"
+#include "core/compiler/ByteWriter.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 
 #include "core/base/IntegerReading.h"
 #include "core/base/XmlTree.h"
-#include "MqttBlock.h"
-#include "ParGenReading.h"
+#include "core/compiler/MqttBlock.h"
+#include "core/compiler/ParGenReading.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

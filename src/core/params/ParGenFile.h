@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ParameterSet.h"
+#include "core/params/ParameterSet.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 #include "core/base/IntegerReading.h"
 #include "core/base/XmlTree.h"
 #include "core/compiler/ParameterBlock.h"
-#include "ParameterSet.h"
+#include "core/params/ParameterSet.h"
 #include "core/text/TextTable.h"
 
 #include <QString>

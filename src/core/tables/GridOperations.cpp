@@ -2,7 +2,7 @@
 
 #include "core/base/TextTrim.h"
 #include "core/base/UserMessages.h"
-#include "GridTable.h"
+#include "core/tables/GridTable.h"
 #include "core/text/TextTable.h"
 
 using namespace Qt::StringLiterals;

@@ -1,6 +1,6 @@
 #include "BuiltInTexts.h"
 
-#include "TextTable.h"
+#include "core/text/TextTable.h"
 
 namespace {
 struct BuiltInText {

@@ -1,7 +1,7 @@
 #include "TextTable.h"
 
-#include "BuiltInTexts.h"
 #include "core/base/TextTrim.h"
+#include "core/text/BuiltInTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -142,17 +142,18 @@ QString TextTable::languageFilePath(const QString &languageFolder, const QString
     return QDir(languageFolder).filePath(language + u".lng"_s);
 }
 
-void TextTable::Load_Language(const QString &languageFolder, QString &language)
+QString TextTable::Load_Language(const QString &languageFolder, const QString &language)
 {
     Default_Texts();
     // An empty name names no file, not the file ".lng".
     if (!language.isEmpty()) {
         const QString path = languageFilePath(languageFolder, language);
         if (QFileInfo::exists(path) && Read_Lang_File(path))
-            return;
+            return language;
     }
-    language = u"English"_s;
-    const QString english = languageFilePath(languageFolder, language);
-    if (QFileInfo::exists(english))
-        Read_Lang_File(english);
+    const QString english = u"English"_s;
+    const QString englishPath = languageFilePath(languageFolder, english);
+    if (QFileInfo::exists(englishPath))
+        Read_Lang_File(englishPath);
+    return english;
 }

@@ -42,9 +42,9 @@ public:
     // Applies one language file over the table; a later line wins over an earlier one. Returns
     // false, changing nothing, when the file cannot be read.
     bool Read_Lang_File(const QString &path);
-    // The built-in texts, then LANGUAGE/<language>.lng; when that file is missing, language
-    // becomes "English" and LANGUAGE/English.lng is applied if it exists.
-    void Load_Language(const QString &languageFolder, QString &language);
+    // The built-in texts, then LANGUAGE/<language>.lng. Returns the language loaded: language,
+    // or "English" when its file is missing (LANGUAGE/English.lng is then applied if it exists).
+    QString Load_Language(const QString &languageFolder, const QString &language);
 
     // The path of a language's file in the language folder.
     static QString languageFilePath(const QString &languageFolder, const QString &language);

@@ -4,7 +4,7 @@
 #include "core/base/FileSaving.h"
 #include "core/base/XmlTree.h"
 #include "core/text/TextTable.h"
-#include "TopicTable.h"
+#include "core/topics/TopicTable.h"
 
 #include <QCoreApplication>
 #include <QDir>

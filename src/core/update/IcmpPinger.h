@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Pinger.h"
+#include "core/update/Pinger.h"
 
 #include <memory>
 

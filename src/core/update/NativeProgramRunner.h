@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProgramRunner.h"
+#include "core/update/ProgramRunner.h"
 
 // Starts programs through the operating system (posix_spawn, CreateProcessW) rather than
 // QProcess, because a program that outlives the wait must keep running after this system lets

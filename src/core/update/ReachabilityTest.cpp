@@ -1,8 +1,8 @@
 #include "ReachabilityTest.h"
 
-#include "Clock.h"
-#include "IpAddress.h"
-#include "Pinger.h"
+#include "core/update/Clock.h"
+#include "core/update/IpAddress.h"
+#include "core/update/Pinger.h"
 
 ReachabilityTest::ReachabilityTest(Pinger &pinger, Clock &clock)
     : m_pinger(pinger)

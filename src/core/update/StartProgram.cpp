@@ -1,7 +1,7 @@
 #include "StartProgram.h"
 
-#include "Clock.h"
-#include "ProgramRunner.h"
+#include "core/update/Clock.h"
+#include "core/update/ProgramRunner.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 #include "TFAbout.h"
 
-#include "GuiServices.h"
 #include "core/app/ProgramInfo.h"
+#include "gui/app/GuiServices.h"
 #include "gui/widgets/WindowParts.h"
 
 #include <QLabel>

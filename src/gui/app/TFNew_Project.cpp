@@ -1,8 +1,8 @@
 #include "TFNew_Project.h"
 
 #include "core/app/AppContext.h"
-#include "gui/widgets/WindowParts.h"
 #include "core/base/UserMessages.h"
+#include "gui/widgets/WindowParts.h"
 
 #include <QLabel>
 #include <QLineEdit>

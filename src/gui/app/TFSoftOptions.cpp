@@ -2,8 +2,8 @@
 
 #include "core/app/AppContext.h"
 #include "core/app/VersionCheck.h"
-#include "gui/widgets/WindowParts.h"
 #include "core/base/UserMessages.h"
+#include "gui/widgets/WindowParts.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -241,13 +241,9 @@ void TFSoftOptions::LangClick(int slot)
     if (!m_services.messages.question(texts(316) + Language_In_Use + texts(317) + chosen + texts(318)))
         return;
 
-    // The texts are loaded for the chosen language, but the setting itself changes only on OK.
-    const QString previous = m_context.settings.language;
-    m_context.settings.language = chosen;
-    m_context.loadLanguage();
-    // The language really loaded: English when the chosen file disappeared meanwhile.
-    Language_In_Use = m_context.settings.language;
-    m_context.settings.language = previous;
+    // The texts are loaded for the chosen language, but the setting itself changes only on OK;
+    // what is in use is the language really loaded, English when its file disappeared meanwhile.
+    Language_In_Use = m_context.loadLanguage(chosen);
 
     emit languageChanged();
     showLanguageLabels();

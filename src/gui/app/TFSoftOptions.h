@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GuiServices.h"
+#include "gui/app/GuiServices.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -3,17 +3,17 @@
 #include "core/app/AppContext.h"
 #include "core/app/ProgramInfo.h"
 #include "core/app/SocketHttpClient.h"
-#include "TFAbout.h"
-#include "TFNew_Project.h"
-#include "TFOpenConf.h"
-#include "TFSoftOptions.h"
-#include "gui/widgets/WindowParts.h"
 #include "core/base/UserMessages.h"
 #include "core/compiler/ConfigurationCompiler.h"
+#include "gui/app/TFAbout.h"
+#include "gui/app/TFNew_Project.h"
+#include "gui/app/TFOpenConf.h"
+#include "gui/app/TFSoftOptions.h"
 #include "gui/params/TFParGen.h"
 #include "gui/topics/TFMQTT_Set_Topic.h"
 #include "gui/topics/TFTopicTemplate.h"
 #include "gui/update/TFBoot.h"
+#include "gui/widgets/WindowParts.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -54,30 +54,12 @@ TFTessaroneFirmWare::TFTessaroneFirmWare(AppContext &context, GuiServices servic
     setObjectName(u"FTessaroneFirmWare"_s);
     m_versionServer.client = m_httpClient;
 
-    // 1. The text table starts empty; nothing reads it before step 8.
-    // 2. The window and its controls.
     layOut();
-    // 3. The working folders.
-    m_context.ensureWorkingFolders();
-    // 4. No configuration yet; the update window reads back by default.
-    m_context.clearActiveConfiguration();
-    m_context.updateOptions = UpdateOptions{};
-    // 5. The settings of the last run.
-    const QString remembered = m_context.readSettings();
-    // 6. The periodic update check.
     armUpdateTimer();
-    // 7. The fixed facts.
     setWindowTitle(ProgramInfo::mainWindowTitle());
     L_SW_Code->setText(ProgramInfo::softwareCode());
     L_SW_Desc->setText(ProgramInfo::softwareDescription());
-    // 8. The texts in the chosen language.
-    m_context.loadLanguage();
-    // 9. and 11. The last configuration, if its folder is still there, with its file paths.
-    m_context.setActiveConfiguration(remembered);
-    // 10. The window's texts.
     Set_Lang();
-    // 12. The row copy buffer starts empty.
-    m_context.rowCopyBuffer.clear();
 
     if (creation == WindowCreation::Immediate)
         createWindows();

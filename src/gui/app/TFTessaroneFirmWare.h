@@ -1,7 +1,7 @@
 #pragma once
 
-#include "GuiServices.h"
 #include "core/app/VersionCheck.h"
+#include "gui/app/GuiServices.h"
 
 #include <QWidget>
 #include <memory>
@@ -31,8 +31,8 @@ public:
     // the main window has first been painted, so the user sees it without waiting for them.
     enum class WindowCreation { Immediate, AfterFirstPaint };
 
-    // Runs the start-up sequence: working folders, settings, texts, the last configuration; the
-    // other windows follow as creation says.
+    // Shows the program as start-up left it (startProgram has run on context); the other windows
+    // follow as creation says.
     TFTessaroneFirmWare(AppContext &context, GuiServices services, QWidget *parent = nullptr,
                         WindowCreation creation = WindowCreation::Immediate);
     ~TFTessaroneFirmWare() override;

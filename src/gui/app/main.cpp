@@ -1,7 +1,8 @@
 #include "core/app/AppContext.h"
-#include "core/app/ProgramInfo.h"
+#include "core/app/ProgramFolder.h"
+#include "core/app/Startup.h"
+#include "gui/app/TFTessaroneFirmWare.h"
 #include "gui/widgets/QtUserMessages.h"
-#include "TFTessaroneFirmWare.h"
 #include "gui/widgets/WindowParts.h"
 
 #include <QApplication>
@@ -9,12 +10,11 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(ProgramInfo::softwareCode());
-    QApplication::setApplicationVersion(ProgramInfo::programVersion());
-    QApplication::setOrganizationName(QStringLiteral("Velmora"));
+    ProgramFolder::identifyApplication();
     QApplication::setDesktopFileName(QStringLiteral("qx41058"));
 
-    AppContext context(defaultProgramFolder());
+    AppContext context(ProgramFolder::forThisProcess());
+    startProgram(context);
     QtUserMessages messages;
     DesktopUrlOpener browser;
     TFTessaroneFirmWare mainWindow(context, GuiServices{messages, browser}, nullptr,

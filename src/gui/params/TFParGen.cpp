@@ -1,13 +1,13 @@
 #include "TFParGen.h"
 
 #include "core/app/AppContext.h"
-#include "gui/widgets/WindowParts.h"
 #include "core/base/UserMessages.h"
-#include "gui/widgets/CategoryPanel.h"
-#include "gui/widgets/MultiLineTextEdit.h"
 #include "core/params/ParGenFile.h"
 #include "core/params/ParameterValidation.h"
+#include "gui/widgets/CategoryPanel.h"
+#include "gui/widgets/MultiLineTextEdit.h"
 #include "gui/widgets/TypingLimit.h"
+#include "gui/widgets/WindowParts.h"
 
 #include <QApplication>
 #include <QCheckBox>

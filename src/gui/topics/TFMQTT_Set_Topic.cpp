@@ -1,15 +1,15 @@
 #include "TFMQTT_Set_Topic.h"
 
 #include "core/app/AppContext.h"
-#include "gui/widgets/WindowParts.h"
 #include "core/base/UserMessages.h"
 #include "core/tables/GridOperations.h"
-#include "gui/widgets/GridView.h"
-#include "gui/widgets/GridViewOperations.h"
-#include "TFTopicTemplate.h"
 #include "core/topics/TopicFile.h"
 #include "core/topics/TopicTable.h"
 #include "core/topics/TopicValidation.h"
+#include "gui/topics/TFTopicTemplate.h"
+#include "gui/widgets/GridView.h"
+#include "gui/widgets/GridViewOperations.h"
+#include "gui/widgets/WindowParts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

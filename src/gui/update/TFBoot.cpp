@@ -2,14 +2,14 @@
 
 #include "core/app/AppContext.h"
 #include "core/app/ProgramInfo.h"
-#include "gui/widgets/WindowParts.h"
 #include "core/base/UserMessages.h"
 #include "core/update/IcmpPinger.h"
 #include "core/update/IpAddress.h"
 #include "core/update/NativeProgramRunner.h"
 #include "core/update/SteadyClock.h"
 #include "core/update/UpdateJob.h"
-#include "UpdaterProgressDialog.h"
+#include "gui/update/UpdaterProgressDialog.h"
+#include "gui/widgets/WindowParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

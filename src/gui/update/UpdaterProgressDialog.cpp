@@ -1,7 +1,7 @@
 #include "UpdaterProgressDialog.h"
 
-#include "gui/widgets/WindowParts.h"
 #include "core/text/TextTable.h"
+#include "gui/widgets/WindowParts.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "GridItemDelegate.h"
 
 #include "core/tables/GridTable.h"
-#include "GridView.h"
+#include "gui/widgets/GridView.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

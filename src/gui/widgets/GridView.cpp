@@ -1,7 +1,7 @@
 #include "GridView.h"
 
-#include "GridItemDelegate.h"
 #include "core/tables/GridTable.h"
+#include "gui/widgets/GridItemDelegate.h"
 
 #include <QApplication>
 #include <QHeaderView>

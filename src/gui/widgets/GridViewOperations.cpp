@@ -1,7 +1,7 @@
 #include "GridViewOperations.h"
 
 #include "core/tables/GridTable.h"
-#include "GridView.h"
+#include "gui/widgets/GridView.h"
 
 void Grid_Enter_Next_Cell(GridView &grid, bool jumpOption, int &key)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/app/GuiServices.h"
 #include "core/base/UserMessages.h"
+#include "gui/app/GuiServices.h"
 
 // Message boxes of the configurator, parented to the window the user is working in.
 class QtUserMessages final : public UserMessages {

@@ -1,7 +1,7 @@
 #include "WindowParts.h"
 
-#include "DrawnIcon.h"
 #include "core/app/ProgramInfo.h"
+#include "gui/widgets/DrawnIcon.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,5 +1,5 @@
-#include "core/app/ConfigurationStore.h"
 #include "common/TestSupport.h"
+#include "core/app/ConfigurationStore.h"
 
 #include <QDir>
 #include <QFileInfo>

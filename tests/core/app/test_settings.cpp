@@ -1,5 +1,5 @@
-#include "core/app/ApplicationSettings.h"
 #include "common/TestSupport.h"
+#include "core/app/ApplicationSettings.h"
 
 #include <QTest>
 

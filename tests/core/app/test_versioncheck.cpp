@@ -1,6 +1,6 @@
+#include "common/LocalHttpServer.h"
 #include "core/app/SocketHttpClient.h"
 #include "core/app/VersionCheck.h"
-#include "common/LocalHttpServer.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -1,6 +1,6 @@
+#include "common/TestSupport.h"
 #include "core/base/FileSaving.h"
 #include "core/base/XmlTree.h"
-#include "common/TestSupport.h"
 
 #include <QBuffer>
 #include <QDomDocument>

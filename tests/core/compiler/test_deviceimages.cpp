@@ -1,7 +1,7 @@
 // The two image files: written whole and as a pair, replaced not overwritten, the bin folder
 // made again, and old images left untouched by every run that fails.
 
-#include "CompilerTestSupport.h"
+#include "core/compiler/CompilerTestSupport.h"
 #include "core/compiler/ConfigurationCompiler.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 // the settings from ParGen.xml, the rules from MQTT_Set_Topic.xml with their edge cases, the
 // reprogram subscription, UTF-8 lengths, the errors that end a run, and the size limit.
 
-#include "CompilerTestSupport.h"
 #include "core/compiler/ByteWriter.h"
+#include "core/compiler/CompilerTestSupport.h"
 #include "core/compiler/ConfigurationCompiler.h"
 #include "core/compiler/MqttBlock.h"
 

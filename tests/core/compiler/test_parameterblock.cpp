@@ -1,7 +1,7 @@
 // The parameter block (bank1.bin): its reset image, every field read from ParGen.xml with its
 // conversion and default, the GSM text and the checksum.
 
-#include "CompilerTestSupport.h"
+#include "core/compiler/CompilerTestSupport.h"
 #include "core/compiler/ConfigurationCompiler.h"
 #include "core/compiler/ParameterBlock.h"
 

@@ -1,5 +1,5 @@
-#include "core/tables/GridOperations.h"
 #include "common/TestSupport.h"
+#include "core/tables/GridOperations.h"
 #include "core/tables/GridTable.h"
 #include "core/text/TextTable.h"
 

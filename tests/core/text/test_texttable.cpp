@@ -153,8 +153,7 @@ void TestTextTable::loadLanguageFallsBack()
     if (withEnglishFile)
         folder.writeFile(u"LANGUAGE/English.lng"_s, "STR0 = Begin (en)\n");
     TextTable table;
-    table.Load_Language(folder.filePath(u"LANGUAGE"_s), language);
-    QCOMPARE(language, expectedLanguage);
+    QCOMPARE(table.Load_Language(folder.filePath(u"LANGUAGE"_s), language), expectedLanguage);
     QCOMPARE(table(0), expectedText0);
     QCOMPARE(table.texts().size(), TextTable::Size);
 }
@@ -167,14 +166,11 @@ void TestTextTable::switchingBackRestoresEveryText()
     const QString languages = folder.filePath(u"LANGUAGE"_s);
 
     TextTable table;
-    QString language = u"First"_s;
-    table.Load_Language(languages, language);
+    table.Load_Language(languages, u"First"_s);
     const QStringList first = table.texts();
-    language = u"Second"_s;
-    table.Load_Language(languages, language);
+    table.Load_Language(languages, u"Second"_s);
     QCOMPARE(table(18), u"Errore"_s);
-    language = u"First"_s;
-    table.Load_Language(languages, language);
+    table.Load_Language(languages, u"First"_s);
     QCOMPARE(table.texts(), first);
     QCOMPARE(table(18), u"Error! Project not Valid"_s);
 }

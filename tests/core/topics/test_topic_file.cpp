@@ -1,6 +1,6 @@
-#include "core/topics/TopicFile.h"
 #include "common/TestSupport.h"
 #include "core/text/TextTable.h"
+#include "core/topics/TopicFile.h"
 #include "core/topics/TopicTable.h"
 
 #include <QBuffer>

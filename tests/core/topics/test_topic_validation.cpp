@@ -1,6 +1,6 @@
-#include "core/topics/TopicValidation.h"
 #include "core/text/TextTable.h"
 #include "core/topics/TopicTable.h"
+#include "core/topics/TopicValidation.h"
 
 #include <QTest>
 

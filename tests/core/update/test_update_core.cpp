@@ -1,5 +1,5 @@
-#include "common/UpdateFakes.h"
 #include "common/TestSupport.h"
+#include "common/UpdateFakes.h"
 
 #include "core/base/XmlTree.h"
 #include "core/update/IpAddress.h"

@@ -1,8 +1,8 @@
+#include "common/TestSupport.h"
 #include "core/app/AppContext.h"
 #include "core/app/ProgramInfo.h"
 #include "gui/app/TFAbout.h"
 #include "gui/app/TFTessaroneFirmWare.h"
-#include "common/TestSupport.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -35,7 +35,7 @@ void TestAbout::showsTheFixedFactsInEveryLanguage()
         everyText += "STR" + QByteArray::number(index) + " = Translated\r\n";
     folder.writeFile(u"LANGUAGE/Other.lng"_s, everyText);
     folder.writeFile(u"Tessaro.xml"_s, "<Conf_Settings><lastlang><language>Other</language></lastlang></Conf_Settings>");
-    AppContext context(folder.path());
+    AppContext context = startedProgram(folder.path());
     RecordingMessages messages;
     RecordingBrowser browser;
     TFTessaroneFirmWare window(context, GuiServices{messages, browser});

@@ -1,8 +1,8 @@
+#include "common/TestSupport.h"
 #include "core/app/AppContext.h"
 #include "gui/app/TFNew_Project.h"
 #include "gui/app/TFOpenConf.h"
 #include "gui/app/TFTessaroneFirmWare.h"
-#include "common/TestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,7 +27,7 @@ public:
 // A program folder, its state and a main window over them, as the configurator starts it.
 struct Configurator {
     explicit Configurator(const TemporaryProgramFolder &folder)
-        : context(folder.path())
+        : context(startedProgram(folder.path()))
         , window(context, GuiServices{messages, browser})
     {
     }
@@ -285,7 +285,7 @@ void TestMainWindow::windowsAreBuiltRightAfterTheFirstPaint()
     TemporaryProgramFolder folder;
     RecordingMessages messages;
     RecordingBrowser browser;
-    AppContext context(folder.path());
+    AppContext context = startedProgram(folder.path());
     {
         TFTessaroneFirmWare window(context, GuiServices{messages, browser}, nullptr,
                                    TFTessaroneFirmWare::WindowCreation::AfterFirstPaint);

@@ -1,12 +1,12 @@
+#include "common/LocalHttpServer.h"
+#include "common/TestSupport.h"
 #include "core/app/AppContext.h"
 #include "core/app/SocketHttpClient.h"
+#include "core/app/VersionCheck.h"
 #include "gui/app/TFNew_Project.h"
 #include "gui/app/TFOpenConf.h"
 #include "gui/app/TFSoftOptions.h"
 #include "gui/app/TFTessaroneFirmWare.h"
-#include "core/app/VersionCheck.h"
-#include "common/LocalHttpServer.h"
-#include "common/TestSupport.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -44,7 +44,7 @@ struct OptionsFixture {
         : context(folder.path())
     {
         folder.makeFolder(u"LANGUAGE"_s);
-        context.loadLanguage();
+        context.settings.language = context.loadLanguage(context.settings.language);
     }
     TFSoftOptions &dialog()
     {
@@ -243,7 +243,7 @@ void TestSoftOptions::pickReachesWindowsAndSettings()
     folder.writeFile(u"LANGUAGE/Italiano.lng"_s, "STR0 = Inizio\r\n");
     const bool german = windowsLanguage == u"German";
     {
-        AppContext context(folder.path());
+        AppContext context = startedProgram(folder.path());
         RecordingMessages messages;
         RecordingBrowser browser;
         TFTessaroneFirmWare window(context, GuiServices{messages, browser});
@@ -278,7 +278,7 @@ void TestSoftOptions::pickReachesWindowsAndSettings()
     }
 
     // The next start speaks the stored language.
-    AppContext context(folder.path());
+    AppContext context = startedProgram(folder.path());
     RecordingMessages messages;
     RecordingBrowser browser;
     TFTessaroneFirmWare window(context, GuiServices{messages, browser});

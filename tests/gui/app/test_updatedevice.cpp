@@ -2,8 +2,8 @@
 // user - the update window may only follow when both images were written.
 
 #include "core/app/AppContext.h"
-#include "gui/app/TFTessaroneFirmWare.h"
 #include "core/compiler/CompilerTestSupport.h"
+#include "gui/app/TFTessaroneFirmWare.h"
 #include "gui/update/TFBoot.h"
 
 #include <QPushButton>
@@ -47,7 +47,7 @@ private slots:
         QFETCH(QString, says);
 
         TemporaryProgramFolder program;
-        AppContext context(program.path());
+        AppContext context = startedProgram(program.path());
         RecordingMessages messages;
         IgnoringBrowser browser;
         TFTessaroneFirmWare window(context, GuiServices{messages, browser});

@@ -1,9 +1,9 @@
-#include "core/app/AppContext.h"
-#include "gui/app/TFSoftOptions.h"
-#include "gui/app/TFTessaroneFirmWare.h"
-#include "core/app/VersionCheck.h"
 #include "common/ScriptedHttpClient.h"
 #include "common/TestSupport.h"
+#include "core/app/AppContext.h"
+#include "core/app/VersionCheck.h"
+#include "gui/app/TFSoftOptions.h"
+#include "gui/app/TFTessaroneFirmWare.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -33,7 +33,7 @@ struct MainWindowFixture {
             stored.settings.language = u"Test"_s;
         }
         writeSettingsFile(settingsFilePath(folder.path()), stored);
-        context = std::make_unique<AppContext>(folder.path());
+        context = std::make_unique<AppContext>(startedProgram(folder.path()));
         window = std::make_unique<TFTessaroneFirmWare>(*context, GuiServices{messages, browser});
         window->setVersionServer({&http, QUrl(u"http://version.test"_s), 10000});
     }

@@ -1,12 +1,12 @@
 #include "common/ParamsTestSupport.h"
-#include "core/app/AppContext.h"
-#include "gui/app/TFTessaroneFirmWare.h"
-#include "gui/widgets/WindowParts.h"
 #include "common/TestSupport.h"
+#include "core/app/AppContext.h"
+#include "core/params/ParGenFile.h"
+#include "gui/app/TFTessaroneFirmWare.h"
+#include "gui/params/TFParGen.h"
 #include "gui/widgets/CategoryPanel.h"
 #include "gui/widgets/MultiLineTextEdit.h"
-#include "core/params/ParGenFile.h"
-#include "gui/params/TFParGen.h"
+#include "gui/widgets/WindowParts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -828,7 +828,7 @@ void TestTFParGen::mainWindowStepTwoOpensTheWindow()
     ParameterSet values = ParameterSet::newConfiguration();
     values.setText(u"MQTT_Client_ID", u"plant-7"_s);
     QCOMPARE(ParGenFile::write(values, parGenPath()), QString());
-    AppContext context(m_folder->path());
+    AppContext context = startedProgram(m_folder->path());
     NoBrowser browser;
     TFTessaroneFirmWare mainWindow(context, GuiServices { m_messages, browser });
     context.setActiveConfiguration(u"Plant"_s);

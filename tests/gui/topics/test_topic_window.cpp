@@ -1,10 +1,11 @@
-#include "core/app/AppContext.h"
-#include "gui/app/TFTessaroneFirmWare.h"
 #include "common/TestSupport.h"
-#include "gui/widgets/GridView.h"
+#include "core/app/AppContext.h"
+#include "core/app/Startup.h"
+#include "core/topics/TopicTable.h"
+#include "gui/app/TFTessaroneFirmWare.h"
 #include "gui/topics/TFMQTT_Set_Topic.h"
 #include "gui/topics/TFTopicTemplate.h"
-#include "core/topics/TopicTable.h"
+#include "gui/widgets/GridView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -417,6 +418,7 @@ private slots:
         delete m_window;
         m_window = nullptr;
         NoBrowser browser;
+        startProgram(*m_context);
         TFTessaroneFirmWare main(*m_context, GuiServices { m_messages, browser });
         QVERIFY(main.FMQTT_Set_Topic);
         QVERIFY(main.FTopicTemplate);

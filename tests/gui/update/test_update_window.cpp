@@ -1,14 +1,14 @@
-#include "common/UpdateFakes.h"
 #include "common/TestSupport.h"
+#include "common/UpdateFakes.h"
 
 #include "core/app/AppContext.h"
-#include "gui/app/TFTessaroneFirmWare.h"
-#include "gui/widgets/WindowParts.h"
 #include "core/base/XmlTree.h"
 #include "core/update/NativeProgramRunner.h"
-#include "gui/update/TFBoot.h"
 #include "core/update/UpdateJob.h"
+#include "gui/app/TFTessaroneFirmWare.h"
+#include "gui/update/TFBoot.h"
 #include "gui/update/UpdaterProgressDialog.h"
+#include "gui/widgets/WindowParts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -372,7 +372,7 @@ void TestTFBoot::mainWindowShowsItsUpdateWindow()
         void open(const QUrl &) override { }
     } browser;
     TemporaryProgramFolder program;
-    AppContext context(program.path());
+    AppContext context = startedProgram(program.path());
     RecordingMessages messages;
     TFTessaroneFirmWare mainWindow(context, GuiServices { messages, browser });
     TFBoot *window = mainWindow.findChild<TFBoot *>(u"FBoot"_s);

@@ -1,6 +1,6 @@
-#include "gui/widgets/GridView.h"
 #include "common/TestSupport.h"
 #include "core/tables/GridTable.h"
+#include "gui/widgets/GridView.h"
 #include "gui/widgets/GridViewOperations.h"
 
 #include <QApplication>
