@@ -56,6 +56,9 @@ void TestCliValidate::firstFaultAsTheWindowShowsIt_data()
         << QByteArray("<Par_Gen>\n<Ethernet_IP1>1</Ethernet_IP2>") << QByteArray() << QString() << 1 << u"line 2"_s;
     QTest::newRow("topics without their sections")
         << validParameters << QByteArray("<MQTT_Set_Topic/>") << QString() << 1 << u"MQTT_Publish"_s;
+    QTest::newRow("topics nested a million deep")
+        << validParameters << "<MQTT_Set_Topic>" + QByteArray("<a>").repeated(1000000) << QString() << 1
+        << u"nested more than 1000 deep"_s;
 }
 
 void TestCliValidate::firstFaultAsTheWindowShowsIt()

@@ -6,6 +6,24 @@
 #include <QFile>
 #include <QXmlStreamReader>
 
+XmlElement::~XmlElement()
+{
+    // A list shared with a copy of the tree only loses a reference here; one this element alone
+    // holds is taken apart level by level, each element leaving with no children of its own.
+    if (children.isEmpty() || !children.isDetached())
+        return;
+    QList<XmlElement> pending = std::move(children);
+    while (!pending.isEmpty()) {
+        XmlElement last = std::move(pending.last());
+        pending.removeLast();
+        if (!last.children.isDetached())
+            continue;
+        for (XmlElement &child : last.children)
+            pending.append(std::move(child));
+        last.children.clear();
+    }
+}
+
 const XmlElement *XmlElement::firstChild(QStringView childName) const
 {
     for (const XmlElement &child : children) {
@@ -56,7 +74,9 @@ XmlElement startedElement(const QXmlStreamReader &reader)
     return element;
 }
 
-// The document element from its start tag on.
+// The document element from its start tag on. A fault - the reader's own, or nesting past the
+// limit - ends the reading: the elements still open are closed where they stand, each keeping
+// what was read of it.
 XmlElement readElement(QXmlStreamReader &reader)
 {
     QList<XmlElement> open{startedElement(reader)};
@@ -83,8 +103,20 @@ XmlElement readElement(QXmlStreamReader &reader)
             break;
         }
     }
-    // A document cut short: the error is reported and the tree thrown away.
-    return open.first();
+    while (open.size() > 1) {
+        XmlElement done = open.takeLast();
+        open.last().children.append(std::move(done));
+    }
+    return open.takeFirst();
+}
+
+std::optional<XmlElement> readRootElement(QXmlStreamReader &reader)
+{
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement)
+            return readElement(reader);
+    }
+    return std::nullopt;
 }
 }
 
@@ -92,12 +124,7 @@ XmlReadResult readXmlWithStreamReader(const QByteArray &bytes)
 {
     XmlReadResult result;
     QXmlStreamReader reader(bytes);
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement) {
-            result.root = readElement(reader);
-            break;
-        }
-    }
+    result.root = readRootElement(reader);
     // Read to the end so that damage after the root element is found too.
     while (!reader.atEnd())
         reader.readNext();
@@ -110,6 +137,12 @@ XmlReadResult readXmlWithStreamReader(const QByteArray &bytes)
         result.error = QCoreApplication::translate("XmlTree", "The document holds no element");
     }
     return result;
+}
+
+std::optional<XmlElement> readXmlUpToFault(const QByteArray &bytes)
+{
+    QXmlStreamReader reader(bytes);
+    return readRootElement(reader);
 }
 
 XmlReadResult readXml(const QByteArray &bytes)

@@ -19,6 +19,15 @@ struct XmlElement {
     QString text;
     QList<XmlElement> children;
 
+    XmlElement() = default;
+    XmlElement(const XmlElement &) = default;
+    XmlElement(XmlElement &&) noexcept = default;
+    XmlElement &operator=(const XmlElement &) = default;
+    XmlElement &operator=(XmlElement &&) noexcept = default;
+    // Tears the subtree down in a loop: a recursive teardown needs stack in proportion to the
+    // depth, and a tree read from someone else's file must not be able to exhaust it.
+    ~XmlElement();
+
     const XmlElement *firstChild(QStringView childName) const;
     std::optional<QString> attribute(QStringView attributeName) const;
     // The element's text when it holds text only; nothing when it holds child elements, which
@@ -28,9 +37,9 @@ struct XmlElement {
     std::optional<QString> childText(QStringView childName) const;
 };
 
-// How deep elements may nest. A deeper document is refused as damaged: the tree is torn down
-// recursively, so an absurd nesting would exhaust the stack, and no file of the system has more
-// than a few levels.
+// How deep elements may nest, for every reader. A deeper document is refused as damaged: no
+// file of the system has more than a few levels, and a million unclosed elements must cost
+// neither the memory of a million elements nor stack in any code that walks the tree.
 inline constexpr int XmlMaximumDepth = 1000;
 
 struct XmlReadResult {
@@ -53,6 +62,10 @@ XmlReadResult readXml(const QByteArray &bytes);
 // The same with QXmlStreamReader alone: what readXml falls back on, and what FastXmlReader is
 // held to.
 XmlReadResult readXmlWithStreamReader(const QByteArray &bytes);
+// What a damaged document holds before its fault (or before elements nest deeper than
+// XmlMaximumDepth): every element whose start tag was read, with the children, attributes and
+// text read before the fault. Nothing when no element starts before it.
+std::optional<XmlElement> readXmlUpToFault(const QByteArray &bytes);
 
 // Whether XML 1.0 can hold the text at all. Control characters other than tab and line breaks,
 // U+FFFE, U+FFFF and unpaired surrogates cannot be written even as character references: a file

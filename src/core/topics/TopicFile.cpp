@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 using namespace Qt::StringLiterals;
@@ -24,43 +23,6 @@ constexpr int missingAttributesText = 789;
 constexpr int tooManyRowsText = 790;
 // A file with every row broken would list a hundred lines; the first few tell the story.
 constexpr int listedRowsAtMost = 10;
-
-// The elements of a damaged document up to its fault: every element whose start tag was read,
-// with the children read before the fault.
-std::optional<XmlElement> readUpToFault(QIODevice &device)
-{
-    QXmlStreamReader reader(&device);
-    QList<XmlElement> open;
-    std::optional<XmlElement> root;
-    auto close = [&] {
-        XmlElement done = open.takeLast();
-        if (open.isEmpty())
-            root = std::move(done);
-        else
-            open.last().children.append(std::move(done));
-    };
-    while (!reader.atEnd() && !root) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement: {
-            XmlElement element;
-            element.name = reader.name().toString();
-            for (const QXmlStreamAttribute &attribute : reader.attributes())
-                element.attributes.append({ attribute.qualifiedName().toString(), attribute.value().toString() });
-            open.append(std::move(element));
-            break;
-        }
-        case QXmlStreamReader::EndElement:
-            if (!open.isEmpty())
-                close();
-            break;
-        default:
-            break;
-        }
-    }
-    while (!open.isEmpty())
-        close();
-    return root;
-}
 
 void fillTable(const XmlElement &root, TopicTable &table, bool reportMissingSection, TopicLoadReport &report)
 {
@@ -150,13 +112,13 @@ TopicLoadReport TopicFile::read(QIODevice &device, TopicTable &publish, TopicTab
     publish.clearData();
     subscribe.clearData();
 
-    XmlReadResult document = readXml(device);
+    const QByteArray bytes = device.readAll();
+    XmlReadResult document = readXml(bytes);
     bool wellFormed = document.ok();
     if (!wellFormed) {
         report.problems.append({ TopicLoadProblem::Kind::NotWellFormed, {}, 0, {}, 0, document.describeError() });
         // What stands before the fault is still the user's work.
-        if (device.seek(0))
-            document.root = readUpToFault(device);
+        document.root = readXmlUpToFault(bytes);
     }
     if (!document.root)
         return report;

@@ -112,6 +112,8 @@ private slots:
     void faultsAreReportedWhere_data();
     void faultsAreReportedWhere();
     void deepNestingIsRefused();
+    void aMillionUnclosedElementsStopAtTheLimit();
+    void deepTreesAreTornDownWithoutRecursion();
     void fastReaderAgreesWithStreamReader();
 };
 
@@ -255,6 +257,49 @@ void TestXmlReading::deepNestingIsRefused()
         QCOMPARE(tooDeep.column, qint64(prolog.size() + 3 * (XmlMaximumDepth + 1)));
         QVERIFY(!tooDeep.root);
     }
+}
+
+// What is kept of a damaged document before its fault is as deep as any reader goes, and no
+// deeper: the elements past the limit are neither kept nor even held while reading.
+void TestXmlReading::aMillionUnclosedElementsStopAtTheLimit()
+{
+    const QByteArray unclosed = "<R><A x=\"1\"/>" + QByteArray("<a>").repeated(1000000);
+    const XmlReadResult read = readXml(unclosed);
+    QCOMPARE(read.error, u"Elements are nested more than %1 deep"_s.arg(XmlMaximumDepth));
+    const std::optional<XmlElement> kept = readXmlUpToFault(unclosed);
+    QVERIFY(kept);
+    QCOMPARE(kept->children.size(), 2);
+    QCOMPARE(kept->children.first().attribute(u"x"), u"1"_s);
+    int depth = 1;
+    for (const XmlElement *element = &kept->children.last(); element; element = element->children.isEmpty() ? nullptr : &element->children.first())
+        ++depth;
+    QCOMPARE(depth, XmlMaximumDepth);
+    // Closed elements before a fault keep their children; the fault itself ends the reading.
+    const std::optional<XmlElement> cut = readXmlUpToFault("<R><S><A/><B>t</B><C");
+    QVERIFY(cut);
+    QCOMPARE(dump(*cut), u"R(S(A B{t}))"_s);
+    QVERIFY(!readXmlUpToFault("no element"));
+}
+
+// However a tree came to be - read, built, copied - taking it down needs no stack in proportion
+// to its depth. A million levels would exhaust any stack taken down recursively.
+void TestXmlReading::deepTreesAreTornDownWithoutRecursion()
+{
+    XmlElement chain;
+    for (int level = 0; level < 1000000; ++level) {
+        XmlElement parent;
+        parent.name = u"a"_s;
+        parent.children.append(std::move(chain));
+        chain = std::move(parent);
+    }
+    {
+        const XmlElement copy = chain; // shares its lists with the original
+        XmlElement moved = std::move(chain);
+        QCOMPARE(moved.children.size(), 1);
+        chain = copy;
+    }
+    chain = XmlElement(); // the last owner lets go of the whole chain
+    QVERIFY(chain.children.isEmpty());
 }
 
 // Whatever the bytes, readXml shows exactly what QXmlStreamReader alone shows: the same tree,

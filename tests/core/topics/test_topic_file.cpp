@@ -236,6 +236,19 @@ private slots:
         QCOMPARE(rowSummary(*m_subscribe), QString());
     }
 
+    // The topics window and validate read the rows before a fault; a file that never closes its
+    // elements must neither build a tree of them all nor take it down recursively.
+    void aMillionUnclosedElementsAreAFaultNotACrash()
+    {
+        const QByteArray unclosed = R"(<MQTT_Set_Topic><MQTT_Publish><row Topic="a" Retained="" QoS="0" Mnemonic=""/>)"
+            + QByteArray("<a>").repeated(1000000);
+        const QString path = m_folder.writeFile(u"MQTT_Set_Topic.xml"_s, unclosed);
+        const TopicLoadReport report = TopicFile::load(path, *m_publish, *m_subscribe);
+        QCOMPARE(report.problems.first().kind, TopicLoadProblem::Kind::NotWellFormed);
+        QVERIFY2(report.problems.first().detail.contains(u"nested more than 1000 deep"_s), qPrintable(report.problems.first().detail));
+        QCOMPARE(rowSummary(*m_publish), u"1:a"_s);
+    }
+
     void aPathThatCannotBeReadIsReported()
     {
         const QString path = m_folder.makeFolder(u"folder/MQTT_Set_Topic.xml"_s);
