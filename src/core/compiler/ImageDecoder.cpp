@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -175,7 +176,12 @@ public:
     }
     qint32 i32(qint64 at) const { return static_cast<qint32>(u32(at)); }
     QByteArrayView bytes(qint64 at, qint64 count) const { return m_bytes.sliced(at, count); }
-    qint64 zeroFrom(qint64 at) const { return m_bytes.indexOf('\0', at); }
+    // The first zero byte in [at, end), or -1.
+    qint64 zeroBetween(qint64 at, qint64 end) const
+    {
+        const qsizetype found = m_bytes.sliced(at, end - at).indexOf('\0');
+        return found < 0 ? -1 : at + found;
+    }
 
 private:
     QByteArrayView m_bytes;
@@ -324,11 +330,40 @@ public:
     QList<InspectedValue> decode();
 
 private:
+    // Texts longer than this are shown once. Pointers of a block the compiler did not write may
+    // all lead into one long text; showing it again for each would make the decoding grow with
+    // the square of the image. Shorter texts - above all the empty one that every unused pointer
+    // leads to - are shown wherever they are met.
+    static constexpr qint64 ShownAgainAtMost = 64;
+
     struct Text {
         qint64 offset;
         qint64 length;
-        QString text;
+        QString text; // empty when shownAt is set
+        // Where the text shown in full that ends at the same zero byte begins, when this one is
+        // long and such a text was shown before; -1 otherwise.
+        qint64 shownAt = -1;
     };
+
+    // The zero byte that ends the text at offset, or -1. Every text met is remembered by its zero
+    // byte with the lowest offset that led into it, so no byte is searched twice however many
+    // pointers lead into one text.
+    qint64 zeroAfter(qint64 offset)
+    {
+        const auto known = m_texts.lower_bound(offset);
+        if (known != m_texts.end() && known->second <= offset)
+            return known->first;
+        const qint64 searched = r.zeroBetween(offset, known == m_texts.end() ? r.size() : known->second);
+        if (searched >= 0) {
+            m_texts.emplace(searched, offset);
+            return searched;
+        }
+        if (known == m_texts.end())
+            return -1;
+        // No zero byte before a text already met: this one runs on into it.
+        known->second = offset;
+        return known->first;
+    }
 
     // The text a pointer leads to: from there to the next zero byte, inside the image and past
     // the header (or the header's empty-string byte).
@@ -337,18 +372,58 @@ private:
         const qint64 offset = qint64(pointer) - MqttBlock::BaseAddress;
         if (offset < MqttOffsets::EmptyString || offset >= r.size())
             refuse(field, tr("the pointer %1 of %2 leads outside the block's texts").arg(hex32(pointer), name));
-        const qint64 zero = r.zeroFrom(offset);
+        const qint64 zero = zeroAfter(offset);
         if (zero < 0)
             refuse(field, tr("the text of %1 at offset %2 has no terminating zero byte").arg(name).arg(offset));
         reach(zero + 1);
-        return {offset, zero - offset, QString::fromUtf8(r.bytes(offset, zero - offset))};
+        Text text{offset, zero - offset, {}};
+        if (text.length > ShownAgainAtMost) {
+            if (const auto shown = m_shownTexts.find(zero); shown != m_shownTexts.end()) {
+                text.shownAt = shown->second;
+                return text;
+            }
+            m_shownTexts.emplace(zero, offset);
+        }
+        text.text = QString::fromUtf8(r.bytes(offset, text.length));
+        return text;
+    }
+
+    // A text as the decoding shows it: in full, or by the offset where it was shown.
+    static QString shownText(const Text &text)
+    {
+        if (text.shownAt < 0)
+            return quoted(text.text);
+        if (text.offset == text.shownAt)
+            return tr("(the text at offset %1, shown above)").arg(text.offset);
+        if (text.offset > text.shownAt)
+            return tr("(the %1 bytes at offset %2, which end the text at offset %3 shown above)")
+                .arg(text.length)
+                .arg(text.offset)
+                .arg(text.shownAt);
+        return tr("(the %1 bytes at offset %2, which end with the text at offset %3 shown above)")
+            .arg(text.length)
+            .arg(text.offset)
+            .arg(text.shownAt);
+    }
+
+    // The text's part of a value: the text itself, or its length and where it was shown.
+    static void insertText(QJsonObject &value, const Text &text, bool lengthGiven)
+    {
+        if (text.shownAt < 0) {
+            value.insert(u"text"_s, text.text);
+            return;
+        }
+        if (!lengthGiven)
+            value.insert(u"textLength"_s, text.length);
+        value.insert(u"sharedWith"_s, text.shownAt);
     }
 
     InspectedValue pointerText(const QString &name, qint64 field, quint32 pointer)
     {
         const Text text = textAt(field, pointer, name);
-        QJsonObject value{{u"pointer"_s, qint64(pointer)}, {u"text"_s, text.text}};
-        return leaf(name, field, value, quoted(text.text) + u" (pointer %1)"_s.arg(hex32(pointer)));
+        QJsonObject value{{u"pointer"_s, qint64(pointer)}};
+        insertText(value, text, false);
+        return leaf(name, field, value, shownText(text) + u" (pointer %1)"_s.arg(hex32(pointer)));
     }
 
     InspectedValue pointerText(const QString &name, qint64 field)
@@ -368,8 +443,9 @@ private:
                                     .arg(length)
                                     .arg(text.offset)
                                     .arg(text.length));
-        QJsonObject value{{u"pointer"_s, qint64(pointer)}, {u"length"_s, qint64(length)}, {u"text"_s, text.text}};
-        return leaf(name, pointerField, value, quoted(text.text) + u" (pointer %1, length %2)"_s.arg(hex32(pointer)).arg(length));
+        QJsonObject value{{u"pointer"_s, qint64(pointer)}, {u"length"_s, qint64(length)}};
+        insertText(value, text, true);
+        return leaf(name, pointerField, value, shownText(text) + u" (pointer %1, length %2)"_s.arg(hex32(pointer)).arg(length));
     }
 
     // Pointer, length, pointer again; twelve zero bytes for an empty text.
@@ -388,8 +464,9 @@ private:
                                .arg(length)
                                .arg(text.offset)
                                .arg(text.length));
-        QJsonObject value{{u"pointer"_s, qint64(pointer)}, {u"length"_s, length}, {u"text"_s, text.text}};
-        return leaf(name, at, value, quoted(text.text) + u" (pointer %1, length %2)"_s.arg(hex32(pointer)).arg(length));
+        QJsonObject value{{u"pointer"_s, qint64(pointer)}, {u"length"_s, length}};
+        insertText(value, text, true);
+        return leaf(name, at, value, shownText(text) + u" (pointer %1, length %2)"_s.arg(hex32(pointer)).arg(length));
     }
 
     InspectedValue pointerValue(const QString &name, qint64 at)
@@ -431,6 +508,10 @@ private:
 
     const Reader &r;
     qint64 m_end = MqttOffsets::HeaderSize;
+    // The texts met: zero byte -> lowest offset that led into it.
+    std::map<qint64, qint64> m_texts;
+    // The long texts shown: zero byte -> offset where the text shown in full begins.
+    std::map<qint64, qint64> m_shownTexts;
 };
 
 QList<InspectedValue> MqttDecoder::decode()
