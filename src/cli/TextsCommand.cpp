@@ -24,7 +24,7 @@ int runTexts(const QStringList &arguments, CliStreams &streams)
     streams.out.setGenerateByteOrderMark(true);
     const QStringList &texts = context.texts.texts();
     for (int index = 0; index < texts.size(); ++index)
-        streams.out << "STR" << index << " = \u00B6" << texts.at(index) << "\u00B6\r\n";
+        streams.out << TextTable::languageFileLine(index, texts.at(index)) << "\r\n";
     streams.out.flush();
     return CliSuccess;
 }

@@ -21,6 +21,8 @@ private slots:
     void usage_data();
     void usage();
     void wholeProcessWritesUtf8WithMark();
+    void aLanguageNameNeverLeavesTheLanguageFolder_data();
+    void aLanguageNameNeverLeavesTheLanguageFolder();
 };
 
 void TestCliTexts::printsALanguageFileThatReadsBack()
@@ -83,6 +85,37 @@ void TestCliTexts::wholeProcessWritesUtf8WithMark()
     const QByteArray output = process.readAllStandardOutput();
     QVERIFY(output.startsWith("\xEF\xBB\xBFSTR0 = \xC2\xB6" "Begin\xC2\xB6\r\n"));
     QVERIFY(output.contains("STR1726 = \xC2\xB6" "Description for the M-Bus meter (defined in the section \xE2\x80\x9CM-Bus\xE2\x80\x9D)\xC2\xB6"));
+}
+
+void TestCliTexts::aLanguageNameNeverLeavesTheLanguageFolder_data()
+{
+    QTest::addColumn<bool>("fromSettings"); // the name stands in Tessaro.xml, else after --language
+    QTest::addColumn<QString>("name");
+    for (const bool fromSettings : {false, true}) {
+        const char *where = fromSettings ? "settings" : "option";
+        QTest::addRow("%s: up and out", where) << fromSettings << u"../outside"_s;
+        QTest::addRow("%s: absolute path", where) << fromSettings << u"<folder>/outside"_s;
+    }
+}
+
+// Both the command line and a settings file from someone else name a language, never a file
+// elsewhere: such a name loads English, as a language whose file is missing does.
+void TestCliTexts::aLanguageNameNeverLeavesTheLanguageFolder()
+{
+    QFETCH(bool, fromSettings);
+    QFETCH(QString, name);
+    TemporaryProgramFolder folder;
+    folder.writeFile(u"LANGUAGE/English.lng"_s, "STR0 = Begin (en)\n");
+    folder.writeFile(u"outside.lng"_s, "STR0 = Outside\n");
+    name.replace(u"<folder>"_s, folder.path());
+    QStringList arguments{u"texts"_s, u"--program-folder"_s, folder.path()};
+    if (fromSettings)
+        folder.writeFile(u"Tessaro.xml"_s, "<Conf_Settings><lastlang><language>" + name.toHtmlEscaped().toUtf8() + "</language></lastlang></Conf_Settings>");
+    else
+        arguments << u"--language"_s << name;
+    const CliRun result = run(arguments);
+    QCOMPARE(result.status, 0);
+    QVERIFY2(result.out.startsWith(u"STR0 = \u00B6Begin (en)\u00B6\r\n"_s), qPrintable(result.out.left(40)));
 }
 
 QTEST_GUILESS_MAIN(TestCliTexts)

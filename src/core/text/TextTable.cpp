@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 using namespace Qt::StringLiterals;
@@ -73,20 +74,34 @@ QString decodeWindows1252(QByteArrayView bytes)
     }
     return text;
 }
+
+// UTF-16 as the UTF-8 path reads it: a surrogate without its partner, and an odd byte at the
+// end, become U+FFFD. Kept as they are, they would be texts that no file can hold: printed
+// they would read back as something else.
+QString decodeUtf16(QByteArrayView bytes, QStringDecoder::Encoding encoding)
+{
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+    QString text = decoder(bytes);
+    QChar *c = text.data();
+    QChar *const end = c + text.size();
+    for (; c != end; ++c) {
+        if (c->isHighSurrogate() && c + 1 != end && (c + 1)->isLowSurrogate())
+            ++c;
+        else if (c->isSurrogate())
+            *c = QChar::ReplacementCharacter;
+    }
+    return text;
+}
 }
 
 QString decodeLanguageFile(const QByteArray &bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(QByteArrayView(bytes).sliced(3));
-    if (bytes.startsWith("\xFF\xFE")) {
-        QStringDecoder decoder(QStringDecoder::Utf16LE);
-        return decoder(QByteArrayView(bytes).sliced(2));
-    }
-    if (bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder decoder(QStringDecoder::Utf16BE);
-        return decoder(QByteArrayView(bytes).sliced(2));
-    }
+    if (bytes.startsWith("\xFF\xFE"))
+        return decodeUtf16(QByteArrayView(bytes).sliced(2), QStringDecoder::Utf16LE);
+    if (bytes.startsWith("\xFE\xFF"))
+        return decodeUtf16(QByteArrayView(bytes).sliced(2), QStringDecoder::Utf16BE);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(bytes);
     if (!utf8.hasError())
@@ -115,10 +130,20 @@ bool TextTable::Read_Lang_File(const QString &path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
+    applyLanguageFile(bytes);
+    return true;
+}
+
+void TextTable::applyLanguageFile(const QByteArray &bytes)
+{
     if (m_texts.size() != Size)
         Default_Texts();
     applyLanguageText(decodeLanguageFile(bytes));
-    return true;
+}
+
+QString TextTable::languageFileLine(int index, const QString &text)
+{
+    return u"STR"_s + QString::number(index) + u" = \u00B6"_s + text + u'\u00B6';
 }
 
 void TextTable::applyLanguageText(QStringView content)
@@ -137,23 +162,51 @@ void TextTable::applyLanguageText(QStringView content)
     }
 }
 
+bool TextTable::isLanguageName(QStringView language)
+{
+    // An empty name names no file, not the file ".lng".
+    if (language.isEmpty() || language == u"..")
+        return false;
+    for (const QChar c : language) {
+        // Either separator on every system, so a settings file copied from another one cannot
+        // reach out either; a colon makes a drive ("C:x") or, on Windows, a stream of a file.
+        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20)
+            return false;
+    }
+    // The names Windows keeps for devices open the device whatever the extension: COM1.lng
+    // would read a serial port at start-up.
+    static const QStringList deviceNames = {
+        u"CON"_s, u"PRN"_s, u"AUX"_s, u"NUL"_s, u"CONIN$"_s, u"CONOUT$"_s,
+        u"COM1"_s, u"COM2"_s, u"COM3"_s, u"COM4"_s, u"COM5"_s, u"COM6"_s, u"COM7"_s, u"COM8"_s, u"COM9"_s,
+        u"LPT1"_s, u"LPT2"_s, u"LPT3"_s, u"LPT4"_s, u"LPT5"_s, u"LPT6"_s, u"LPT7"_s, u"LPT8"_s, u"LPT9"_s,
+    };
+    const QStringView stem = language.left(language.indexOf(u'.')).trimmed();
+    for (const QString &device : deviceNames) {
+        if (stem.compare(device, Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    return !QDir::isAbsolutePath(language.toString());
+}
+
 QString TextTable::languageFilePath(const QString &languageFolder, const QString &language)
 {
+    if (!isLanguageName(language))
+        return {};
     return QDir(languageFolder).filePath(language + u".lng"_s);
 }
 
 QString TextTable::Load_Language(const QString &languageFolder, const QString &language)
 {
     Default_Texts();
-    // An empty name names no file, not the file ".lng".
-    if (!language.isEmpty()) {
-        const QString path = languageFilePath(languageFolder, language);
-        if (QFileInfo::exists(path) && Read_Lang_File(path))
-            return language;
-    }
+    // A name that is no language name is a language whose file does not exist: whatever it
+    // names, nothing outside the language folder is read.
+    const QString path = languageFilePath(languageFolder, language);
+    // Only a plain file: a pipe or a device there would stop the start-up until it gives data.
+    if (!path.isEmpty() && QFileInfo(path).isFile() && Read_Lang_File(path))
+        return language;
     const QString english = u"English"_s;
     const QString englishPath = languageFilePath(languageFolder, english);
-    if (QFileInfo::exists(englishPath))
+    if (QFileInfo(englishPath).isFile())
         Read_Lang_File(englishPath);
     return english;
 }

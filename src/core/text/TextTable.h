@@ -42,11 +42,23 @@ public:
     // Applies one language file over the table; a later line wins over an earlier one. Returns
     // false, changing nothing, when the file cannot be read.
     bool Read_Lang_File(const QString &path);
+    // The same for a language file's bytes.
+    void applyLanguageFile(const QByteArray &bytes);
     // The built-in texts, then LANGUAGE/<language>.lng. Returns the language loaded: language,
-    // or "English" when its file is missing (LANGUAGE/English.lng is then applied if it exists).
+    // or "English" when its file is missing or the name is not a language name
+    // (LANGUAGE/English.lng is then applied if it exists).
     QString Load_Language(const QString &languageFolder, const QString &language);
 
-    // The path of a language's file in the language folder.
+    // Whether a language's name can stand for a file in the language folder: not empty, no path
+    // separator (either slash), drive, "..", control character or Windows device name, and not
+    // an absolute path. Load_Language takes any other name for a language whose file is missing.
+    static bool isLanguageName(QStringView language);
+    // One index's line of a language file that reads back as exactly that text (a text of the
+    // table holds no line break and no pilcrow): "STR<index> = ¶<text>¶".
+    static QString languageFileLine(int index, const QString &text);
+
+    // The path of a language's file in the language folder; empty for a name that is not a
+    // language name.
     static QString languageFilePath(const QString &languageFolder, const QString &language);
 
 private:

@@ -89,6 +89,9 @@ void TestStartup::languageComesBackAsLoaded_data()
 
     QTest::newRow("file present") << u"Italiano"_s << u"Italiano"_s << u"Inizio"_s;
     QTest::newRow("file missing") << u"Klingon"_s << u"English"_s << u"Begin"_s;
+    // A settings file from someone else must not make the start read outside LANGUAGE.
+    QTest::newRow("a path out of the language folder") << u"../outside"_s << u"English"_s << u"Begin"_s;
+    QTest::newRow("an absolute path") << u"<folder>/outside"_s << u"English"_s << u"Begin"_s;
 }
 
 void TestStartup::languageComesBackAsLoaded()
@@ -99,8 +102,9 @@ void TestStartup::languageComesBackAsLoaded()
 
     TemporaryProgramFolder folder;
     folder.writeFile(u"LANGUAGE/Italiano.lng"_s, "STR0 = Inizio\r\n");
+    folder.writeFile(u"outside.lng"_s, "STR0 = Outside\r\n");
     StoredSettings settings;
-    settings.settings.language = stored;
+    settings.settings.language = QString(stored).replace(u"<folder>"_s, folder.path());
     writeSettingsFile(settingsFilePath(folder.path()), settings);
     AppContext context = startedProgram(folder.path());
     QCOMPARE(context.settings.language, inUse);

@@ -19,6 +19,10 @@ private slots:
     void loadLanguageFallsBack_data();
     void loadLanguageFallsBack();
     void switchingBackRestoresEveryText();
+    void unpairedSurrogatesReadAsReplacement_data();
+    void unpairedSurrogatesReadAsReplacement();
+    void namesThatLeaveTheLanguageFolderAreNoLanguage_data();
+    void namesThatLeaveTheLanguageFolderAreNoLanguage();
 };
 
 void TestTextTable::defaultTexts()
@@ -173,6 +177,97 @@ void TestTextTable::switchingBackRestoresEveryText()
     table.Load_Language(languages, u"First"_s);
     QCOMPARE(table.texts(), first);
     QCOMPARE(table(18), u"Error! Project not Valid"_s);
+}
+
+void TestTextTable::unpairedSurrogatesReadAsReplacement_data()
+{
+    QTest::addColumn<QList<char16_t>>("units"); // the code units of the line setting text 7
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("high surrogate alone") << QList<char16_t>{u'a', 0xD83D, u'b'} << u"a\uFFFDb"_s;
+    QTest::newRow("low surrogate alone") << QList<char16_t>{u'a', 0xDE00, u'b'} << u"a\uFFFDb"_s;
+    QTest::newRow("low before high") << QList<char16_t>{0xDE00, 0xD83D, u'b'} << u"\uFFFD\uFFFDb"_s;
+    QTest::newRow("two highs, then a low") << QList<char16_t>{0xD83D, 0xD83D, 0xDE00} << u"\uFFFD\U0001F600"_s;
+    QTest::newRow("high surrogate ending the file") << QList<char16_t>{u'a', 0xD83D} << u"a\uFFFD"_s;
+    QTest::newRow("a pair stays") << QList<char16_t>{u'a', 0xD83D, 0xDE00} << u"a\U0001F600"_s;
+}
+
+// What a UTF-16 file loads is what `texts` prints and what reads back: a surrogate without its
+// partner, which no encoding can write, becomes U+FFFD as it does in a UTF-8 file.
+void TestTextTable::unpairedSurrogatesReadAsReplacement()
+{
+    QFETCH(QList<char16_t>, units);
+    QFETCH(QString, expected);
+    QList<char16_t> line;
+    for (const QChar c : u"STR7 = \u00B6"_s)
+        line.append(c.unicode());
+    line += units;
+    for (const bool bigEndian : {false, true}) {
+        QByteArray bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char16_t unit : line) {
+            const char high = char(unit >> 8);
+            const char low = char(unit & 0xFF);
+            bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+        }
+        TextTable table;
+        table.applyLanguageFile(bytes);
+        QCOMPARE(table(7), expected);
+        TextTable printed;
+        printed.applyLanguageFile(TextTable::languageFileLine(7, table(7)).toUtf8());
+        QCOMPARE(printed(7), table(7));
+    }
+    // An odd byte at the end is half a character.
+    TextTable table;
+    table.applyLanguageFile(QByteArray("\xFF\xFES\0T\0R\0" "7\0=\0x\0y", 15));
+    QCOMPARE(table(7), u"x\uFFFD"_s);
+}
+
+void TestTextTable::namesThatLeaveTheLanguageFolderAreNoLanguage_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("loaded");
+    QTest::addColumn<QString>("text0");
+
+    QTest::newRow("plain name") << u"Italiano"_s << u"Italiano"_s << u"Inizio"_s;
+    QTest::newRow("name with dots and blanks") << u"Portugu\u00EAs .Brasil"_s << u"Portugu\u00EAs .Brasil"_s << u"In\u00EDcio"_s;
+    QTest::newRow("up and out") << u"../outside"_s << u"English"_s << u"Begin (en)"_s;
+    QTest::newRow("up and out, backslashes") << u"..\\outside"_s << u"English"_s << u"Begin (en)"_s;
+    QTest::newRow("into a sub-folder") << u"sub/Deutsch"_s << u"English"_s << u"Begin (en)"_s;
+    QTest::newRow("into a sub-folder, backslash") << u"sub\\Deutsch"_s << u"English"_s << u"Begin (en)"_s;
+    QTest::newRow("absolute path") << u"<folder>/outside"_s << u"English"_s << u"Begin (en)"_s;
+    QTest::newRow("network share") << u"//server/share/x"_s << u"English"_s << u"Begin (en)"_s;
+    QTest::newRow("drive") << u"C:outside"_s << u"English"_s << u"Begin (en)"_s;
+    QTest::newRow("drive and path") << u"C:/outside"_s << u"English"_s << u"Begin (en)"_s;
+    QTest::newRow("parent folder itself") << u".."_s << u"English"_s << u"Begin (en)"_s;
+    QTest::newRow("control character") << u"Itali\nano"_s << u"English"_s << u"Begin (en)"_s;
+    QTest::newRow("Windows device") << u"com1"_s << u"English"_s << u"Begin (en)"_s;
+    QTest::newRow("Windows device with a suffix") << u"CON.x"_s << u"English"_s << u"Begin (en)"_s;
+}
+
+// A name from a settings file or a command line is a name in LANGUAGE, never a path: any other
+// is a language whose file does not exist, even where such a file does exist.
+void TestTextTable::namesThatLeaveTheLanguageFolderAreNoLanguage()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, loaded);
+    QFETCH(QString, text0);
+
+    TemporaryProgramFolder folder;
+    const QString languages = folder.filePath(u"LANGUAGE"_s);
+    folder.writeFile(u"LANGUAGE/English.lng"_s, "STR0 = Begin (en)\n");
+    folder.writeFile(u"LANGUAGE/Italiano.lng"_s, "STR0 = Inizio\n");
+    folder.writeFile(u"LANGUAGE/Portugu\u00EAs .Brasil.lng"_s, "STR0 = In\xC3\xAD" "cio\n");
+    folder.writeFile(u"LANGUAGE/sub/Deutsch.lng"_s, "STR0 = Anfang\n");
+    folder.writeFile(u"LANGUAGE/Itali\nano.lng"_s, "STR0 = Inizio\n");
+    folder.writeFile(u"LANGUAGE/com1.lng"_s, "STR0 = Inizio\n");
+    folder.writeFile(u"LANGUAGE/CON.x.lng"_s, "STR0 = Inizio\n");
+    folder.writeFile(u"LANGUAGE/...lng"_s, "STR0 = Inizio\n");
+    folder.writeFile(u"outside.lng"_s, "STR0 = Outside\n");
+    name.replace(u"<folder>"_s, folder.path());
+
+    TextTable table;
+    QCOMPARE(table.Load_Language(languages, name), loaded);
+    QCOMPARE(table(0), text0);
+    QCOMPARE(TextTable::languageFilePath(languages, name).isEmpty(), loaded != name);
 }
 
 QTEST_APPLESS_MAIN(TestTextTable)
