@@ -17,7 +17,9 @@ int runInspect(const QStringList &arguments, CliStreams &streams)
         "parameter block: addresses, serial settings, GSM text, checksum) or bank2.bin (the MQTT\n"
         "configuration block: header, every text with its pointer resolved, the subscribe and\n"
         "publish tables), told apart by size and content. An image whose checksum, block address,\n"
-        "pointers, lengths or tables do not hold is refused with the offset at fault.\n"
+        "pointers, lengths or tables do not hold is refused with the offset at fault. A text of\n"
+        "more than 64 bytes that several pointers lead into is shown once; the later pointers name\n"
+        "the offset where it was shown.\n"
         "Exit status: 0 decoded, 1 refused or unreadable, 2 usage."_s);
     parser.addPositionalArgument(u"image-file"_s, u"bank1.bin or bank2.bin."_s);
     const QCommandLineOption json(u"json"_s, u"Print the fields as JSON."_s);

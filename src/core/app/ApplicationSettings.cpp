@@ -38,11 +38,20 @@ bool readFlag(const XmlElement *group, QStringView name)
 
 StoredSettings readSettingsFile(const QString &path)
 {
-    StoredSettings stored;
     if (!QFileInfo::exists(path))
-        return stored;
+        return {};
+    return readSettings(readXmlFile(path));
+}
+
+StoredSettings readSettingsContent(const QByteArray &content)
+{
+    return readSettings(readXml(content));
+}
+
+StoredSettings readSettings(const XmlReadResult &document)
+{
+    StoredSettings stored;
     // A damaged file must not stop the start: it is read like a missing one.
-    const XmlReadResult document = readXmlFile(path);
     if (!document.ok())
         return stored;
     const XmlElement &root = *document.root;

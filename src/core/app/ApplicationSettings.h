@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+struct XmlReadResult;
 
 // The settings that survive from one run to the next (Tessaro.xml). The active configuration's
 // name is stored in the same file but lives with the active configuration.
@@ -32,6 +35,9 @@ QString settingsFilePath(const QString &programFolder);
 // Reads the settings file. A missing or unreadable file gives the defaults; a missing element
 // gives that value's default only; a flag is on only when its text is exactly "1".
 StoredSettings readSettingsFile(const QString &path);
+// The same for a file's content, and for the document read from it.
+StoredSettings readSettingsContent(const QByteArray &content);
+StoredSettings readSettings(const XmlReadResult &document);
 
 // The settings file's content as Save_Setting writes it.
 QByteArray settingsFileContent(const StoredSettings &stored);

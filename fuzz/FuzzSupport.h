@@ -1,0 +1,95 @@
+#pragma once
+
+// What every harness shares: the fuzzer's bytes as Qt types, a check that ends the run as a
+// finding, and a tree printed whole for comparing readers.
+
+#include "core/base/XmlTree.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+// A copy of the input for Qt's readers, which may rely on the terminating zero byte a
+// QByteArray carries; the harnesses' own readers get the fuzzer's buffer itself, so that a read
+// past its end shows under the sanitizer.
+inline QByteArray inputBytes(const uint8_t *data, size_t size)
+{
+    return QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+}
+
+inline QByteArrayView inputView(const uint8_t *data, size_t size)
+{
+    return QByteArrayView(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+}
+
+// A property that does not hold: libFuzzer keeps the input that broke it.
+[[noreturn]] inline void fuzzFailure(const char *what, const QString &detail = {})
+{
+    std::fprintf(stderr, "property broken: %s\n%s\n", what, qPrintable(detail.left(2000)));
+    std::abort();
+}
+
+#define FUZZ_CHECK(condition, detail)                                                                                  \
+    do {                                                                                                               \
+        if (!(condition))                                                                                              \
+            fuzzFailure(#condition, detail);                                                                           \
+    } while (false)
+
+// A tree as one line: name[attribute="value" ...]{text}(children), every character outside
+// printable ASCII as \uXXXX, so that two trees compare equal exactly when a reader sees the same.
+inline QString shownForFuzz(const QString &text)
+{
+    QString result;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E || c == u'\\')
+            result += QStringLiteral("\\u") + QString::number(c.unicode(), 16).rightJustified(4, u'0');
+        else
+            result += c;
+    }
+    return result;
+}
+
+// Recursive, which the depth limit of every reader keeps within a few thousand frames.
+inline QString dumpTree(const XmlElement &element)
+{
+    QString result = shownForFuzz(element.name);
+    if (!element.attributes.isEmpty()) {
+        QStringList attributes;
+        for (const auto &[name, value] : element.attributes)
+            attributes.append(shownForFuzz(name) + QStringLiteral("=\"") + shownForFuzz(value) + u'"');
+        result += u'[' + attributes.join(u' ') + u']';
+    }
+    if (!element.text.isEmpty())
+        result += u'{' + shownForFuzz(element.text) + u'}';
+    if (!element.children.isEmpty()) {
+        QStringList children;
+        for (const XmlElement &child : element.children)
+            children.append(dumpTree(child));
+        result += u'(' + children.join(u' ') + u')';
+    }
+    return result;
+}
+
+// Everything a caller can see of a reading: the tree, or the error with its place.
+inline QString dumpResult(const XmlReadResult &result)
+{
+    if (!result.ok())
+        return QStringLiteral("error \"%1\" at %2:%3%4")
+            .arg(result.error)
+            .arg(result.line)
+            .arg(result.column)
+            .arg(result.root ? QStringLiteral(" with a tree") : QString());
+    return result.root ? dumpTree(*result.root) : QStringLiteral("no root");
+}
+
+inline int depthOf(const XmlElement &element)
+{
+    int deepest = 1;
+    for (const XmlElement &child : element.children)
+        deepest = qMax(deepest, 1 + depthOf(child));
+    return deepest;
+}
