@@ -3,6 +3,7 @@
 #include "core/app/AppContext.h"
 #include "core/app/VersionCheck.h"
 #include "core/base/UserMessages.h"
+#include "core/text/TextTable.h"
 #include "gui/widgets/WindowParts.h"
 
 #include <QCheckBox>
@@ -169,8 +170,9 @@ void TFSoftOptions::Create_Lang_List()
     for (const QFileInfo &entry : entries) {
         if (!entry.isFile() || !entry.permission(QFileDevice::WriteOwner))
             continue;
-        // A file called only ".lng" names no language.
-        if (entry.fileName().size() <= 4)
+        // A file called only ".lng" names no language, nor one whose name would load as English
+        // (a colon, a control character, a Windows device name).
+        if (entry.fileName().size() <= 4 || !TextTable::isLanguageName(entry.fileName().chopped(4)))
             continue;
         SL_Languages.append(entry.fileName());
     }

@@ -142,7 +142,7 @@ void TestSoftOptions::listHoldsOnlyPickableLanguageFiles()
 {
     OptionsFixture fixture;
     for (const QString &name : {u"spanish.lng"_s, u"English.lng"_s, u"deutsch.lng"_s, u"Italiano.lng"_s, u"notes.txt"_s,
-                                u"Upper.LNG"_s, u".lng"_s})
+                                u"Upper.LNG"_s, u".lng"_s, u"C:x.lng"_s, u"com1.lng"_s})
         fixture.folder.writeFile(u"LANGUAGE/"_s + name, "STR0 = x\r\n");
     fixture.folder.makeFolder(u"LANGUAGE/Folder.lng"_s);
     const QString readOnly = fixture.folder.writeFile(u"LANGUAGE/ReadOnly.lng"_s, "STR0 = x\r\n");
