@@ -315,9 +315,9 @@ bool TFTessaroneFirmWare::buildDeviceImages()
         m_services.messages.error(outcome.message(m_context.texts));
         return false;
     }
-    const QString failure = m_compiler->Write_Bank_Files(configuration.folder);
+    const UserText failure = m_compiler->Write_Bank_Files(configuration.folder);
     if (!failure.isEmpty()) {
-        m_services.messages.error(m_context.texts(74) + failure);
+        m_services.messages.error(m_context.texts(74) + m_context.texts.format(failure));
         return false;
     }
     return true;
@@ -331,10 +331,10 @@ void TFTessaroneFirmWare::showUpdateWindow()
 
 bool TFTessaroneFirmWare::Save_Setting()
 {
-    const QString failure = m_context.Save_Setting();
+    const UserText failure = m_context.Save_Setting();
     if (failure.isEmpty())
         return true;
-    m_services.messages.error(m_context.texts(73) + failure);
+    m_services.messages.error(m_context.texts(73) + m_context.texts.format(failure));
     return false;
 }
 

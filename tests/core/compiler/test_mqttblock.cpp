@@ -89,7 +89,7 @@ private slots:
     void workedExampleByteForByte()
     {
         const Compiled compiled = compileFolder(compilerFixture(u"worked-example"_s));
-        QVERIFY2(compiled.outcome.ok(), qPrintable(compiled.outcome.detail));
+        QVERIFY2(compiled.outcome.ok(), qPrintable(inEnglish(compiled.outcome.failure)));
 
         QByteArray expected(361, '\0');
         const auto put = [&expected](int offset, const QByteArray &bytes) {
@@ -140,7 +140,7 @@ private slots:
     void rulesAndTextsEdgeCases()
     {
         const Compiled compiled = compileFolder(compilerFixture(u"topics-edge"_s));
-        QVERIFY2(compiled.outcome.ok(), qPrintable(compiled.outcome.detail));
+        QVERIFY2(compiled.outcome.ok(), qPrintable(inEnglish(compiled.outcome.failure)));
         const QByteArray &image = compiled.image;
         const TMQTT &mqtt = compiled.mqtt;
 
@@ -251,9 +251,9 @@ private slots:
         const QString folder = compilerFixture(fixture);
         const CompileOutcome outcome = compiler.Compile_Configuration(folder + u"/ParGen.xml"_s, folder + u"/MQTT_Set_Topic.xml"_s);
         QVERIFY(!outcome.ok());
-        QCOMPARE(outcome.textIndex, 0);
+        const QString failure = inEnglish(outcome.failure);
         for (const QString &fragment : fragments)
-            QVERIFY2(outcome.detail.contains(fragment), qPrintable(outcome.detail));
+            QVERIFY2(failure.contains(fragment), qPrintable(failure));
         QVERIFY(compiler.parameterImage().isEmpty());
         QVERIFY(compiler.mqttImage().isEmpty());
     }
@@ -316,8 +316,7 @@ private slots:
             QVERIFY(outcome.ok());
             QCOMPARE(compiler.mqttImage().size(), 524288);
         } else {
-            QCOMPARE(outcome.textIndex, ConfigurationCompiler::BlockTooLargeText);
-            QCOMPARE(outcome.detail, u"524289"_s);
+            QCOMPARE(outcome.failure, UserText(ConfigurationCompiler::BlockTooLargeText).arg(524289));
             QVERIFY(compiler.mqttImage().isEmpty());
         }
     }
