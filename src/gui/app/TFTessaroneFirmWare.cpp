@@ -2,7 +2,7 @@
 
 #include "core/app/AppContext.h"
 #include "core/app/ProgramInfo.h"
-#include "core/app/SocketHttpClient.h"
+#include "core/app/NetworkHttpClient.h"
 #include "core/base/UserMessages.h"
 #include "core/compiler/ConfigurationCompiler.h"
 #include "gui/app/TFAbout.h"
@@ -48,7 +48,7 @@ TFTessaroneFirmWare::TFTessaroneFirmWare(AppContext &context, GuiServices servic
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , m_context(context)
     , m_services(services)
-    , m_httpClient(new SocketHttpClient(this))
+    , m_httpClient(new NetworkHttpClient(this))
     , m_compiler(std::make_unique<ConfigurationCompiler>())
 {
     setObjectName(u"FTessaroneFirmWare"_s);
