@@ -326,7 +326,6 @@ bool TFTessaroneFirmWare::buildDeviceImages()
 void TFTessaroneFirmWare::showUpdateWindow()
 {
     ensureWindows();
-    FBoot->Form_Type = 1;
     FBoot->exec();
 }
 

@@ -65,7 +65,6 @@ public:
     // The server the update checks ask, here and in the options dialog.
     const VersionServer &versionServer() const { return m_versionServer; }
     void setVersionServer(const VersionServer &server);
-    bool updateCheckRunning() const { return m_updateCheckRunning; }
 
     QLabel *L_SW_Code;
     QLabel *L_SW_Desc;

@@ -39,9 +39,6 @@ public:
     TFBoot(AppContext &context, UserMessages &messages, QWidget *parent = nullptr, Seams seams = {});
     ~TFBoot() override;
 
-    // The form the window opens in; this device uses only 1, the Ethernet form.
-    quint32 Form_Type = 1;
-
     void FormShow();
     void Set_Lang();
     // The handler of "." in the address edits; true when the key is swallowed.

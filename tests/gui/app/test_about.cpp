@@ -1,3 +1,4 @@
+#include "common/RecordingBrowser.h"
 #include "common/TestSupport.h"
 #include "core/app/AppContext.h"
 #include "core/app/ProgramInfo.h"
@@ -10,14 +11,6 @@
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-class RecordingBrowser final : public UrlOpener {
-public:
-    void open(const QUrl &url) override { opened.append(url); }
-    QList<QUrl> opened;
-};
-}
 
 class TestAbout : public QObject {
     Q_OBJECT

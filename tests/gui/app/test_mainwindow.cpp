@@ -1,3 +1,4 @@
+#include "common/RecordingBrowser.h"
 #include "common/TestSupport.h"
 #include "core/app/AppContext.h"
 #include "gui/app/TFNew_Project.h"
@@ -18,12 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-class RecordingBrowser final : public UrlOpener {
-public:
-    void open(const QUrl &url) override { opened.append(url); }
-    QList<QUrl> opened;
-};
-
 // A program folder, its state and a main window over them, as the configurator starts it.
 struct Configurator {
     explicit Configurator(const TemporaryProgramFolder &folder)

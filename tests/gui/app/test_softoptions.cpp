@@ -1,4 +1,5 @@
 #include "common/LocalHttpServer.h"
+#include "common/RecordingBrowser.h"
 #include "common/TestSupport.h"
 #include "core/app/AppContext.h"
 #include "core/app/SocketHttpClient.h"
@@ -21,12 +22,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-class RecordingBrowser final : public UrlOpener {
-public:
-    void open(const QUrl &url) override { opened.append(url); }
-    QList<QUrl> opened;
-};
-
 QByteArray bitmap(Qt::GlobalColor colour)
 {
     QImage image(24, 16, QImage::Format_RGB32);

@@ -1,6 +1,7 @@
 // Step 4 of the main window: the compile and the two images, and every failure told to the
 // user - the update window may only follow when both images were written.
 
+#include "common/RecordingBrowser.h"
 #include "core/app/AppContext.h"
 #include "core/compiler/CompilerTestSupport.h"
 #include "gui/app/TFTessaroneFirmWare.h"
@@ -11,13 +12,6 @@
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-class IgnoringBrowser final : public UrlOpener {
-public:
-    void open(const QUrl &) override {}
-};
-}
 
 class TestUpdateDevice : public QObject {
     Q_OBJECT
@@ -49,7 +43,7 @@ private slots:
         TemporaryProgramFolder program;
         AppContext context = startedProgram(program.path());
         RecordingMessages messages;
-        IgnoringBrowser browser;
+        RecordingBrowser browser;
         TFTessaroneFirmWare window(context, GuiServices{messages, browser});
         const QString folder = copyFixture(program, fixture, u"PROJECTS/Conf"_s);
         context.setActiveConfiguration(u"Conf"_s);
@@ -80,10 +74,9 @@ private slots:
                 QCOMPARE(readWholeFile(folder + u"/bin/bank2.bin"_s), QByteArray("old"));
         }
 
-        // The step button runs the same, tells the same, and opens the update window in its
-        // Ethernet form only when both images were written.
+        // The step button runs the same, tells the same, and opens the update window only when
+        // both images were written.
         messages.clear();
-        window.FBoot->Form_Type = 0;
         bool updateWindowShown = false;
         QTimer::singleShot(0, &window, [&] {
             updateWindowShown = window.FBoot->isVisible();
@@ -92,7 +85,6 @@ private slots:
         window.Btn_CreateBin->click();
         QCOMPARE(messages.messages.size(), written ? 0 : 1);
         QCOMPARE(updateWindowShown, written);
-        QCOMPARE(window.FBoot->Form_Type, written ? 1u : 0u);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "common/ParamsTestSupport.h"
+#include "common/RecordingBrowser.h"
 #include "common/TestSupport.h"
 #include "core/app/AppContext.h"
 #include "core/params/ParGenFile.h"
@@ -816,20 +817,13 @@ void TestTFParGen::wheelScrollsOnlyOverThePanelGroup()
     QApplication::setWheelScrollLines(previousLines);
 }
 
-namespace {
-class NoBrowser final : public UrlOpener {
-public:
-    void open(const QUrl &) override { }
-};
-}
-
 void TestTFParGen::mainWindowStepTwoOpensTheWindow()
 {
     ParameterSet values = ParameterSet::newConfiguration();
     values.setText(u"MQTT_Client_ID", u"plant-7"_s);
     QCOMPARE(ParGenFile::write(values, parGenPath()), QString());
     AppContext context = startedProgram(m_folder->path());
-    NoBrowser browser;
+    RecordingBrowser browser;
     TFTessaroneFirmWare mainWindow(context, GuiServices { m_messages, browser });
     context.setActiveConfiguration(u"Plant"_s);
     QVERIFY(mainWindow.FParGen);

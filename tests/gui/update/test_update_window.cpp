@@ -1,6 +1,7 @@
 #include "common/TestSupport.h"
 #include "common/UpdateFakes.h"
 
+#include "common/RecordingBrowser.h"
 #include "core/app/AppContext.h"
 #include "core/base/XmlTree.h"
 #include "core/update/NativeProgramRunner.h"
@@ -368,9 +369,7 @@ void TestTFBoot::closingDuringTheTestAbandonsTheUpdate()
 
 void TestTFBoot::mainWindowShowsItsUpdateWindow()
 {
-    struct NoBrowser final : UrlOpener {
-        void open(const QUrl &) override { }
-    } browser;
+    RecordingBrowser browser;
     TemporaryProgramFolder program;
     AppContext context = startedProgram(program.path());
     RecordingMessages messages;
@@ -379,7 +378,6 @@ void TestTFBoot::mainWindowShowsItsUpdateWindow()
     QVERIFY(window);
     QCOMPARE(mainWindow.FBoot, window);
 
-    window->Form_Type = 0;
     context.settings.ipaddress = u"10.20.30.40"_s;
     bool shownModal = false;
     QTimer::singleShot(0, window, [&] {
@@ -388,7 +386,6 @@ void TestTFBoot::mainWindowShowsItsUpdateWindow()
     });
     mainWindow.showUpdateWindow();
     QVERIFY(shownModal);
-    QCOMPARE(window->Form_Type, 1u);
     QCOMPARE(window->E_IP2->text(), u"20"_s);
 
     // A language change reaches the update window too.
