@@ -4,6 +4,7 @@
 #include "core/base/UserMessages.h"
 #include "core/params/ParGenFile.h"
 #include "core/params/ParameterValidation.h"
+#include "gui/widgets/ByteEdit.h"
 #include "gui/widgets/CategoryPanel.h"
 #include "gui/widgets/MultiLineTextEdit.h"
 #include "gui/widgets/TypingLimit.h"
@@ -668,14 +669,8 @@ bool TFParGen::KeyPress(QLineEdit *sender, QChar key)
 {
     if (key != u'.')
         return false;
-    QLineEdit *next = m_successor.value(sender);
-    // isVisible and isEnabled look at every container around the edit too.
-    if (next && next->isVisible() && next->isEnabled()) {
-        next->setFocus(Qt::TabFocusReason);
-        next->selectAll();
+    if (QLineEdit *next = ByteEdit::fullStopTyped(m_successor.value(sender)))
         CPG->ensureWidgetVisible(next);
-    }
-    // A full stop never enters a byte edit.
     return true;
 }
 

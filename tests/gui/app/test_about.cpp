@@ -43,12 +43,17 @@ void TestAbout::showsTheFixedFactsInEveryLanguage()
             seen.append(label->text());
         seen.append(about->windowTitle());
         seen.append(about->LbButton1->text());
-        QTest::mouseClick(about->LbButton1, Qt::LeftButton);
+        // Enter closes the box, as its one button does.
+        QVERIFY(QTest::qWaitForWindowActive(about));
+        QTest::keyClick(about, Qt::Key_Return);
+        seen.append(about->isVisible() ? u"still open after Enter"_s : u"closed"_s);
+        if (about->isVisible())
+            about->reject();
     });
     window.Btn_Click(window.Btn_Info);
     QCOMPARE(seen, QStringList({u"Software Tessaro "_s, u"Serial / MQTT - Converter"_s, u"Software Code : "_s,
                                 u"QX41058"_s, u"Version :"_s, u"1.006"_s, u"Document Code :"_s, u"QM41058"_s,
-                                ProgramInfo::makerAddress(), u"About..."_s, u"OK"_s}));
+                                ProgramInfo::makerAddress(), u"About..."_s, u"OK"_s, u"closed"_s}));
     QVERIFY(!window.FAbout->isVisible());
 }
 

@@ -241,6 +241,20 @@ void TestMainWindow::openPreselectsAndActivates()
     });
     QTest::mouseClick(app.window.Btn_Open, Qt::LeftButton);
     QCOMPARE(app.nameLines(), u"Opened Configuration of the Converter : |alpha"_s);
+
+    // From the keyboard: a key down the list, then Enter opens the chosen one.
+    QTimer::singleShot(0, &app.window, [&] {
+        TFOpenConf *dialog = app.window.FOpenConf;
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        dialog->ListBox1->setFocus();
+        dialog->ListBox1->setCurrentRow(0);
+        QTest::keyClick(dialog->ListBox1, Qt::Key_Down);
+        QTest::keyClick(dialog->ListBox1, Qt::Key_Return);
+        if (dialog->isVisible()) // Enter did nothing: do not leave the test waiting in a modal loop
+            dialog->reject();
+    });
+    QTest::mouseClick(app.window.Btn_Open, Qt::LeftButton);
+    QCOMPARE(app.nameLines(), u"Opened Configuration of the Converter : |"_s + app.window.FOpenConf->SL.at(1));
 }
 
 void TestMainWindow::openNeverActivatesAMissingFolder()

@@ -1,6 +1,7 @@
 #include "common/ParamsTestSupport.h"
 #include "common/RecordingBrowser.h"
 #include "common/TestSupport.h"
+#include "common/UserInput.h"
 #include "core/app/AppContext.h"
 #include "core/params/ParGenFile.h"
 #include "gui/app/TFTessaroneFirmWare.h"
@@ -10,6 +11,7 @@
 #include "gui/widgets/WindowParts.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -594,8 +596,7 @@ void TestTFParGen::typingAnAddress()
     QTRY_VERIFY(first->hasFocus());
     first->selectAll();
 
-    for (const QChar c : u"192.168.0.10"_s)
-        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    typeWhereTheFocusIs(u"192.168.0.10"_s);
 
     const QStringList bytes = { shownValue(*m_window, u"E_Ethernet_IP1"_s), shownValue(*m_window, u"E_Ethernet_IP2"_s),
         shownValue(*m_window, u"E_Ethernet_IP3"_s), shownValue(*m_window, u"E_Ethernet_IP4"_s) };
@@ -639,16 +640,23 @@ void TestTFParGen::typingLimits_data()
     QTest::addColumn<int>("device");
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("pasted");
     QTest::addColumn<QString>("expected");
 
-    const QString forty(40, u'x');
-    QTest::newRow("device name 31") << 0 << u"E_EthConn_Device_Name"_s << forty << QString(31, u'x');
-    QTest::newRow("PIN 8 digits") << 2 << u"E_GSM_GPRS_PIN"_s << u"12a3b4567890"_s << u"12345678"_s;
-    QTest::newRow("PIN refuses a blank") << 2 << u"E_GSM_GPRS_PIN"_s << u" 1 "_s << u"1"_s;
-    QTest::newRow("APN user name 32") << 2 << u"E_GSM_GPRS_UserName"_s << forty << QString(32, u'x');
-    QTest::newRow("APN password 32") << 2 << u"E_GSM_GPRS_Password"_s << forty << QString(32, u'x');
-    QTest::newRow("APN without limit") << 2 << u"E_GSM_GPRS_APN"_s << forty << forty;
-    QTest::newRow("Wi-Fi password without limit") << 1 << u"E_WiFi2_Password"_s << forty << forty;
+    const QString forty = u"abcdefghijklmnopqrstuvwxyz0123456789ABCD"_s;
+    for (const bool pasted : {false, true}) {
+        const char *how = pasted ? "pasted" : "typed";
+        const auto row = [&](const char *name) -> QTestData & { return QTest::addRow("%s, %s", name, how); };
+        row("device name 31") << 0 << u"E_EthConn_Device_Name"_s << forty << pasted << forty.left(31);
+        row("PIN 8 digits") << 2 << u"E_GSM_GPRS_PIN"_s << u"12a3b4567890"_s << pasted << u"12345678"_s;
+        row("PIN refuses a blank") << 2 << u"E_GSM_GPRS_PIN"_s << u" 1 "_s << pasted << u"1"_s;
+        row("APN user name 32") << 2 << u"E_GSM_GPRS_UserName"_s << forty << pasted << forty.left(32);
+        row("APN password 32") << 2 << u"E_GSM_GPRS_Password"_s << forty << pasted << forty.left(32);
+        row("APN without limit") << 2 << u"E_GSM_GPRS_APN"_s << forty << pasted << forty;
+        row("Wi-Fi password without limit") << 1 << u"E_WiFi2_Password"_s << forty << pasted << forty;
+    }
+    // Into the middle of a text: what fits of the paste goes where the cursor is.
+    QTest::newRow("PIN, pasted between digits") << 2 << u"E_GSM_GPRS_PIN"_s << u"12|99"_s << true << u"12"_s;
 }
 
 void TestTFParGen::typingLimits()
@@ -656,11 +664,28 @@ void TestTFParGen::typingLimits()
     QFETCH(int, device);
     QFETCH(QString, edit);
     QFETCH(QString, typed);
+    QFETCH(bool, pasted);
     QFETCH(QString, expected);
 
     m_window->CB_Select_Device_Device->setCurrentIndex(device);
     auto *field = m_window->findChild<QLineEdit *>(edit);
-    QTest::keyClicks(field, typed);
+    if (!pasted) {
+        QTest::keyClicks(field, typed);
+        QCOMPARE(field->text(), expected);
+        return;
+    }
+    if (typed.contains(u'|')) {
+        // "12|99": the edit holds 1299 with the cursor after 12; a long paste with letters.
+        QTest::keyClicks(field, typed.left(2) + typed.mid(3));
+        field->setCursorPosition(2);
+        QGuiApplication::clipboard()->setText(u"ab34567890"_s);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field->text(), u"12345699"_s);
+        QCOMPARE(field->cursorPosition(), 6);
+        return;
+    }
+    QGuiApplication::clipboard()->setText(typed);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(field->text(), expected);
 }
 
