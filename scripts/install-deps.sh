@@ -8,6 +8,7 @@ packages=(
   libbenchmark-dev hyperfine time jq
   clang libclang-rt-14-dev llvm
   xvfb xauth imagemagick x11-utils xdotool iproute2 iputils-ping python3
+  dpkg-dev file desktop-file-utils appstream
 )
 missing=()
 for package in "${packages[@]}"; do

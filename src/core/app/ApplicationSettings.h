@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/UserText.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -43,4 +45,4 @@ StoredSettings readSettings(const XmlReadResult &document);
 QByteArray settingsFileContent(const StoredSettings &stored);
 
 // Replaces the settings file whole or not at all; an empty text on success, else the reason.
-QString writeSettingsFile(const QString &path, const StoredSettings &stored);
+UserText writeSettingsFile(const QString &path, const StoredSettings &stored);
