@@ -4,6 +4,7 @@
 // finding, and a tree printed whole for comparing readers.
 
 #include "core/base/XmlTree.h"
+#include "core/text/TextTable.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -74,12 +75,23 @@ inline QString dumpTree(const XmlElement &element)
     return result;
 }
 
+// A sentence of the core as the built-in English texts word it.
+inline QString inEnglish(const UserText &sentence)
+{
+    static const TextTable english = [] {
+        TextTable table;
+        table.Default_Texts();
+        return table;
+    }();
+    return english.format(sentence);
+}
+
 // Everything a caller can see of a reading: the tree, or the error with its place.
 inline QString dumpResult(const XmlReadResult &result)
 {
     if (!result.ok())
         return QStringLiteral("error \"%1\" at %2:%3%4")
-            .arg(result.error)
+            .arg(inEnglish(result.error))
             .arg(result.line)
             .arg(result.column)
             .arg(result.root ? QStringLiteral(" with a tree") : QString());

@@ -29,7 +29,7 @@ void writeOrRemove(const QString &path, const std::optional<QByteArray> &content
 
 QString describe(const CompileOutcome &outcome)
 {
-    return QString::number(outcome.textIndex) + u' ' + outcome.detail;
+    return inEnglish(outcome.failure);
 }
 }
 
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ConfigurationCompiler fresh;
     const CompileOutcome outcome = fresh.Compile_Configuration(parGen, topics);
     const CompileOutcome again = reused.Compile_Configuration(parGen, topics);
-    FUZZ_CHECK(describe(outcome) == describe(again), describe(outcome) + u" | "_s + describe(again));
+    FUZZ_CHECK(outcome.failure == again.failure, describe(outcome) + u" | "_s + describe(again));
     FUZZ_CHECK(fresh.parameterImage() == reused.parameterImage(), u"bank1 differs in a reused compiler"_s);
     FUZZ_CHECK(fresh.mqttImage() == reused.mqttImage(), u"bank2 differs in a reused compiler"_s);
     if (!outcome.ok()) {

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const ParameterSet values = ParGenFile::fromXml(*document.root);
     const QByteArray written = serializeXml(ParGenFile::toXml(values));
     const XmlReadResult writtenDocument = readXml(written);
-    FUZZ_CHECK(writtenDocument.ok(), writtenDocument.describeError());
+    FUZZ_CHECK(writtenDocument.ok(), inEnglish(writtenDocument.describeError()));
     const ParameterSet readBack = ParGenFile::fromXml(*writtenDocument.root);
     FUZZ_CHECK(readBack == values, QString::fromUtf8(written));
     FUZZ_CHECK(serializeXml(ParGenFile::toXml(readBack)) == written, QString::fromUtf8(written));
