@@ -16,5 +16,10 @@ if [ -n "${QX_FUZZ_RUNS:-}" ]; then
 else
   options+=(-max_total_time="${QX_FUZZ_SECONDS:-5}")
 fi
+# AddressSanitizer keeps the stack of every allocation for its reports, in a store that never
+# shrinks: with thirty frames it grew by about 3 KB per execution of the compile and stopped a
+# million-execution run at the memory limit. Four frames keep the reports' allocation sites and
+# the store small; run a finding again with ASAN_OPTIONS=malloc_context_size=30 for whole stacks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-malloc_context_size=4}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 exec "$bin/$harness" "${options[@]}" "$@" "$corpus" "$seeds"
