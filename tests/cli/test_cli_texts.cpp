@@ -110,7 +110,8 @@ void TestCliTexts::aLanguageNameNeverLeavesTheLanguageFolder()
     name.replace(u"<folder>"_s, folder.path());
     QStringList arguments{u"texts"_s, u"--program-folder"_s, folder.path()};
     if (fromSettings)
-        folder.writeFile(u"Tessaro.xml"_s, "<Conf_Settings><lastlang><language>" + name.toHtmlEscaped().toUtf8() + "</language></lastlang></Conf_Settings>");
+        folder.writeFile(u"Tessaro.xml"_s, "<Conf_Settings><lastlang><language>" + name.toHtmlEscaped().toUtf8()
+                                                + "</language></lastlang></Conf_Settings>");
     else
         arguments << u"--language"_s << name;
     const CliRun result = run(arguments);

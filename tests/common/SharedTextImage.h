@@ -29,7 +29,8 @@ inline QByteArray sharedTextImage(qsizetype size, qsizetype stride = 0)
     const auto put32 = [&image](qsizetype at, quint32 value) { qToLittleEndian(value, image.data() + at); };
     image.replace(Connect_Struct_ID, 4, "MQTC");
     image.replace(Will_Struct_ID, 4, "MQTW");
-    for (const int field : {Server_Address, TLS_Server_Cert, TLS_Client_Cert, TLS_Client_Key, TLS_Client_Key_Pass, NTP_Server_Address})
+    for (const int field :
+         {Server_Address, TLS_Server_Cert, TLS_Client_Cert, TLS_Client_Key, TLS_Client_Key_Pass, NTP_Server_Address})
         put32(field, pointer(EmptyString));
     put32(Topic_Filter_Count, quint32(rules));
     put32(Topic_Filters, pointer(topics));

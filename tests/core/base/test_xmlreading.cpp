@@ -271,8 +271,8 @@ void TestXmlReading::aMillionUnclosedElementsStopAtTheLimit()
     QVERIFY(kept);
     QCOMPARE(kept->children.size(), 2);
     QCOMPARE(kept->children.first().attribute(u"x"), u"1"_s);
-    int depth = 1;
-    for (const XmlElement *element = &kept->children.last(); element; element = element->children.isEmpty() ? nullptr : &element->children.first())
+    int depth = 2; // the root and its last child, then one for each level below
+    for (const XmlElement *element = &kept->children.last(); !element->children.isEmpty(); element = &element->children.first())
         ++depth;
     QCOMPARE(depth, XmlMaximumDepth);
     // Closed elements before a fault keep their children; the fault itself ends the reading.

@@ -85,7 +85,8 @@ void TestImageDecoder::sharedTextsAreShownOnce()
     // Twice the image, about twice the output: it grows in proportion, not with the square.
     const Decoded twice = decode(sharedTextImage(2 * imageSize, stride));
     QVERIFY(twice.inspection.ok());
-    for (const auto &[small, large] : {std::pair{decoded.text.size(), twice.text.size()}, std::pair{decoded.json.size(), twice.json.size()}}) {
+    const std::pair<qsizetype, qsizetype> sizes[] = {{decoded.text.size(), twice.text.size()}, {decoded.json.size(), twice.json.size()}};
+    for (const auto &[small, large] : sizes) {
         QVERIFY2(large < 2.2 * small, qPrintable(u"%1 then %2"_s.arg(small).arg(large)));
         QVERIFY2(small < 16 * imageSize, qPrintable(u"%1 for an image of %2 bytes"_s.arg(small).arg(imageSize)));
     }
