@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,15 +34,13 @@ QFrame *panel(QWidget *parent, const QString &name, int height)
 {
     auto *frame = named(new QFrame(parent), name);
     frame->setFrameShape(QFrame::NoFrame);
-    frame->setFixedHeight(height);
+    frame->setMinimumHeight(height);
     return frame;
 }
 }
 
 TFBoot::TFBoot(AppContext &context, UserMessages &messages, QWidget *parent, Seams seams)
-    : QDialog(parent,
-        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-            | Qt::WindowCloseButtonHint)
+    : QDialog(parent, fixedSizeWindowFlags(Qt::Dialog))
     , m_context(context)
     , m_messages(messages)
     , m_ownPinger(seams.pinger ? nullptr : std::make_unique<IcmpPinger>())
@@ -63,50 +62,69 @@ TFBoot::~TFBoot() = default;
 
 void TFBoot::layOut()
 {
+    // The panels keep the heights they have with the built-in English texts at least, and the
+    // window its width of 449 pixels; longer captions widen the window.
     P_Title = new TitlePanel(this);
-    P_Title->setFixedHeight(titleHeight);
+    P_Title->setMinimumHeight(titleHeight);
 
     P_IP_Address = panel(this, u"P_IP_Address"_s, addressHeight);
     L_IP_Address = named(new QLabel(P_IP_Address), u"L_IP_Address"_s);
-    L_IP_Address->setGeometry(16, 10, clientWidth - 32, 20);
+    L_IP_Address->setMinimumHeight(20);
     QLineEdit **edits[] = { &E_IP1, &E_IP2, &E_IP3, &E_IP4 };
-    int left = 16;
+    auto *octets = new QHBoxLayout;
+    octets->setSpacing(0);
     for (int index = 0; index < 4; ++index) {
         QLineEdit *edit = named(new QLineEdit(u"0"_s, P_IP_Address), u"E_IP%1"_s.arg(index + 1));
-        edit->setGeometry(left, 36, 56, 24);
+        edit->setFixedSize(56, 24);
         edit->setAlignment(Qt::AlignCenter);
         edit->installEventFilter(this);
         *edits[index] = edit;
-        left += 56;
+        octets->addWidget(edit);
         if (index < 3) {
             auto *dot = named(new QLabel(u"."_s, P_IP_Address), u"L_Dot%1"_s.arg(index + 1));
             dot->setAlignment(Qt::AlignCenter);
-            dot->setGeometry(left, 36, 14, 24);
-            left += 14;
+            dot->setFixedSize(14, 24);
+            octets->addWidget(dot);
         }
     }
+    octets->addStretch(1);
+    auto *address = new QVBoxLayout(P_IP_Address);
+    address->setContentsMargins(16, 10, 16, 10);
+    address->setSpacing(6);
+    address->addWidget(L_IP_Address);
+    address->addLayout(octets);
+    address->addStretch(1);
 
     P_Options = panel(this, u"P_Options"_s, optionsHeight);
     L_Update_Option = named(new QLabel(P_Options), u"L_Update_Option"_s);
-    L_Update_Option->setGeometry(16, 6, clientWidth - 32, 20);
+    L_Update_Option->setMinimumHeight(20);
     CB_Update_Options = named(new QComboBox(P_Options), u"CB_Update_Options"_s);
-    CB_Update_Options->setGeometry(16, 30, 250, 24);
+    CB_Update_Options->setMinimumSize(250, 24);
     CB_Update_Option_Read_Back = named(new QCheckBox(P_Options), u"CB_Update_Option_Read_Back"_s);
-    CB_Update_Option_Read_Back->setGeometry(16, 58, clientWidth - 32, 22);
+    CB_Update_Option_Read_Back->setMinimumHeight(22);
+    auto *options = new QVBoxLayout(P_Options);
+    options->setContentsMargins(16, 6, 16, 4);
+    options->setSpacing(4);
+    options->addWidget(L_Update_Option);
+    options->addWidget(CB_Update_Options, 0, Qt::AlignLeft);
+    options->addWidget(CB_Update_Option_Read_Back);
+    options->addStretch(1);
 
     P_Button = panel(this, u"P_Button"_s, buttonHeight);
     Btn_Cancel = makeButton(P_Button, u"Btn_Cancel"_s, QStyle::SP_DialogCancelButton);
-    Btn_Cancel->setGeometry(clientWidth - 2 * 196 - 24, 10, 196, 32);
     Btn_Update = makeButton(P_Button, u"Btn_Update"_s, QStyle::SP_ArrowUp);
-    Btn_Update->setGeometry(clientWidth - 196 - 16, 10, 196, 32);
+    for (QPushButton *button : { Btn_Cancel, Btn_Update })
+        button->setMinimumSize(196, 32);
+    QHBoxLayout *buttons = buttonRow({ Btn_Cancel, Btn_Update }, P_Button);
+    buttons->setContentsMargins(16, 10, 16, 10);
+    buttons->setSpacing(8);
 
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new WindowLayout(this, QSize(clientWidth, 0));
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     for (QWidget *stacked : { static_cast<QWidget *>(P_Title), static_cast<QWidget *>(P_IP_Address),
              static_cast<QWidget *>(P_Options), static_cast<QWidget *>(P_Button) })
         layout->addWidget(stacked);
-    fixClientSize(this, clientWidth, titleHeight + addressHeight + optionsHeight + buttonHeight);
 
     // The panels follow each other in the tab order as they are stacked.
     setTabOrder(E_IP1, E_IP2);
@@ -179,8 +197,8 @@ void TFBoot::showEvent(QShowEvent *event)
     // Restoring a minimised window shows it again; what the user typed must survive that.
     if (event->spontaneous())
         return;
-    centreOnScreen(this);
     FormShow();
+    centreOnScreen(this);
 }
 
 void TFBoot::hideEvent(QHideEvent *event)
