@@ -148,7 +148,7 @@ void TFTessaroneFirmWare::layOut()
     auto *header = new QHBoxLayout;
     header->setSpacing(0);
     header->addLayout(titleBlock);
-    header->addWidget(LL_Update, 0, Qt::AlignTop);
+    header->addWidget(LL_Update, 0, Qt::AlignVCenter);
     header->addStretch(1);
     header->addLayout(cornerRow);
     header->addStrut(headerHeight);
