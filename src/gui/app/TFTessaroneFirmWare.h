@@ -12,7 +12,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QTimer;
-class SocketHttpClient;
+class NetworkHttpClient;
 class TFAbout;
 class TFBoot;
 class TFNew_Project;
@@ -116,7 +116,7 @@ private:
 
     AppContext &m_context;
     GuiServices m_services;
-    SocketHttpClient *m_httpClient;
+    NetworkHttpClient *m_httpClient;
     VersionServer m_versionServer;
     bool m_updateCheckRunning = false;
     bool m_windowCreationQueued = false;

@@ -525,7 +525,7 @@ void TFParGen::FormShow()
     m_fileUnreadable = !reading.ok();
     if (m_fileUnreadable) {
         // Nothing of the damaged file is taken; the controls keep what they hold.
-        m_messages.error(reading.error);
+        m_messages.error(m_context.texts.format(reading.error));
         Move_GroupBoxs();
         return;
     }
@@ -543,9 +543,9 @@ void TFParGen::Btn_OKClick()
     // showing, even of another configuration, left): the damaged file is replaced only on request.
     if (m_fileUnreadable && !m_messages.question(m_context.texts(ReplaceUnreadableFileText)))
         return;
-    const QString failure = ParGenFile::write(current, m_context.configuration.parGenPath());
+    const UserText failure = ParGenFile::write(current, m_context.configuration.parGenPath());
     if (!failure.isEmpty()) {
-        m_messages.error(failure);
+        m_messages.error(m_context.texts.format(failure));
         return;
     }
     accept();

@@ -264,7 +264,7 @@ void TFBoot::Btn_UpdateClick()
         } else {
             QString message = texts(1037);
             if (!m_test.sendFailure().isEmpty())
-                message += u'\n' + m_test.sendFailure();
+                message += u'\n' + texts.format(m_test.sendFailure());
             m_messages.error(message);
         }
         return;
@@ -273,14 +273,14 @@ void TFBoot::Btn_UpdateClick()
     m_context.settings.ipaddress = host();
     m_context.updateOptions
         = UpdateOptions { CB_Update_Options->currentIndex(), CB_Update_Option_Read_Back->isChecked() };
-    if (const QString failure = Compile_XML_Parameter_New_Boot(); !failure.isEmpty()) {
-        m_messages.error(texts(1038) + failure);
+    if (const UserText failure = Compile_XML_Parameter_New_Boot(); !failure.isEmpty()) {
+        m_messages.error(texts(1038) + texts.format(failure));
         return;
     }
     runUpdater();
 }
 
-QString TFBoot::Compile_XML_Parameter_New_Boot()
+UserText TFBoot::Compile_XML_Parameter_New_Boot()
 {
     UpdateJob job;
     job.deviceAddress = host();

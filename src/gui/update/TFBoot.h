@@ -46,7 +46,7 @@ public:
     bool Send_Ping();
     void Btn_UpdateClick();
     // Writes the update job file from the controls; an empty text, or why it could not.
-    QString Compile_XML_Parameter_New_Boot();
+    UserText Compile_XML_Parameter_New_Boot();
 
     // The outcome of the latest echo request of the reachability test.
     int ping_res() const { return m_test.ping_res; }

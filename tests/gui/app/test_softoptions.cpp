@@ -2,7 +2,7 @@
 #include "common/RecordingBrowser.h"
 #include "common/TestSupport.h"
 #include "core/app/AppContext.h"
-#include "core/app/SocketHttpClient.h"
+#include "core/app/NetworkHttpClient.h"
 #include "core/app/VersionCheck.h"
 #include "gui/app/TFNew_Project.h"
 #include "gui/app/TFOpenConf.h"
@@ -54,7 +54,7 @@ struct OptionsFixture {
     AppContext context;
     RecordingMessages messages;
     RecordingBrowser browser;
-    SocketHttpClient http;
+    NetworkHttpClient http;
     VersionServer server;
     std::unique_ptr<TFSoftOptions> options;
 };

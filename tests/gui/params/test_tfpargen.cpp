@@ -306,7 +306,7 @@ void TestTFParGen::newConfigurationShowsDefaultsAndNeedsAPollTime()
 void TestTFParGen::everyValueGoesThroughTheControls()
 {
     const ParameterSet saved = validEveryValueChanged();
-    QCOMPARE(ParGenFile::write(saved, parGenPath()), QString());
+    QCOMPARE(ParGenFile::write(saved, parGenPath()), UserText());
 
     showWindow();
     for (const auto &[tag, name] : controlOfValue())
@@ -511,7 +511,7 @@ void TestTFParGen::collapseStateAcrossShowings()
 {
     ParameterSet values = ParameterSet::newConfiguration();
     values.setIndex(u"Select_Device", 1);
-    QCOMPARE(ParGenFile::write(values, parGenPath()), QString());
+    QCOMPARE(ParGenFile::write(values, parGenPath()), UserText());
     showWindow();
     QVERIFY(!m_window->CP_Serial->isCollapsed());
 
@@ -566,7 +566,7 @@ void TestTFParGen::fullStopMovesAlongTheChain()
     ParameterSet values = ParameterSet::newConfiguration();
     values.setIndex(u"Select_Device", 1);
     values.setFlag(u"WiFi_EN_DHCP", true);
-    QCOMPARE(ParGenFile::write(values, parGenPath()), QString());
+    QCOMPARE(ParGenFile::write(values, parGenPath()), UserText());
     showWindow();
     QApplication::setActiveWindow(m_window.get());
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
@@ -696,7 +696,7 @@ void TestTFParGen::loadedTextsIgnoreTheTypingLimits()
     values.setIndex(u"Select_Device", 2);
     values.setText(u"GSM_GPRS_PIN", u"1234567890"_s);
     values.setText(u"Eth_Conn_Device_Name", QString(40, u'n'));
-    QCOMPARE(ParGenFile::write(values, parGenPath()), QString());
+    QCOMPARE(ParGenFile::write(values, parGenPath()), UserText());
     showWindow();
 
     auto *pin = m_window->findChild<QLineEdit *>(u"E_GSM_GPRS_PIN"_s);
@@ -728,7 +728,7 @@ void TestTFParGen::cancelAndCloseBoxDiscard()
     ParameterSet values = ParameterSet::newConfiguration();
     values.setText(u"MQTT_Server_URL", u"broker"_s);
     const QString path = parGenPath();
-    QCOMPARE(ParGenFile::write(values, path), QString());
+    QCOMPARE(ParGenFile::write(values, path), UserText());
     const QByteArray file = readWholeFile(path);
 
     showWindow();
@@ -846,7 +846,7 @@ void TestTFParGen::mainWindowStepTwoOpensTheWindow()
 {
     ParameterSet values = ParameterSet::newConfiguration();
     values.setText(u"MQTT_Client_ID", u"plant-7"_s);
-    QCOMPARE(ParGenFile::write(values, parGenPath()), QString());
+    QCOMPARE(ParGenFile::write(values, parGenPath()), UserText());
     AppContext context = startedProgram(m_folder->path());
     RecordingBrowser browser;
     TFTessaroneFirmWare mainWindow(context, GuiServices { m_messages, browser });

@@ -271,7 +271,7 @@ void TestTFBoot::updateRunsTheUpdaterWhenTheDeviceAnswers()
     QVERIFY(window.isVisible());
 
     const XmlReadResult job = readXmlFile(fixture.jobPath());
-    QVERIFY2(job.ok(), qPrintable(job.describeError()));
+    QVERIFY2(job.ok(), qPrintable(inEnglish(job.describeError())));
     QCOMPARE(job.root->childText(u"IP_Address_Dev"), u"127.0.0.1"_s);
     const XmlElement *operations = job.root->firstChild(u"Operations");
     QCOMPARE(operations->children.size(), 1);

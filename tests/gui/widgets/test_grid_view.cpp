@@ -211,9 +211,9 @@ private slots:
         m_view->setCurrentIndex(m_table->index(0, 3));
         const QModelIndex longest = m_table->index(1, 1);
         const auto pixels = [&] {
-            QRect cell = m_view->visualRect(longest);
-            cell.setWidth(fitted - 1);
-            return m_view->viewport()->grab(cell).toImage();
+            QRect area = m_view->visualRect(longest);
+            area.setWidth(fitted - 1);
+            return m_view->viewport()->grab(area).toImage();
         };
         const QImage atFit = pixels();
         m_view->setColumnWidth(1, fitted + 100);
