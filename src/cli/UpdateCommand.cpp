@@ -1,3 +1,5 @@
+#include "UpdateCommand.h"
+
 #include "cli/CliOptions.h"
 #include "core/app/AppContext.h"
 #include "core/update/IcmpPinger.h"
@@ -12,8 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-int runUpdate(const QStringList &arguments, CliStreams &streams)
+int runUpdateCommand(const QStringList &arguments, CliStreams &streams, const UpdateCommandSeams &seams)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -22,7 +23,8 @@ int runUpdate(const QStringList &arguments, CliStreams &streams)
         "program folder and runs the update program Ethernet_Update found there, waiting at most\n"
         "150 s for it to end. It sends the images already in the configuration's bin folder: run\n"
         "'qx41058-cli compile' first. Messages go to stderr; the exit status is 0 only when the\n"
-        "update program was started and ended, 1 otherwise, 2 for a wrong command line."_s);
+        "update program ended by itself with status 0, 1 otherwise (its status, or that it was still\n"
+        "running, is told on stderr), 2 for a wrong command line."_s);
     parser.addPositionalArgument(
         u"configuration-folder"_s, u"The configuration's folder, holding bin/bank1.bin and bin/bank2.bin."_s);
     const QCommandLineOption ipOption(
@@ -104,22 +106,22 @@ int runUpdate(const QStringList &arguments, CliStreams &streams)
 
     NativeProgramRunner runner;
     const QString program = updaterProgramPath(context.programFolder());
-    const ProgramRunOutcome outcome = Start_Program(runner, clock, program, {}, false);
+    const ProgramRunOutcome outcome = Start_Program(runner, clock, program, {}, false, seams.updaterWaitLimitMs);
     if (!outcome.started) {
         streams.err << texts(1039) << program << '\n' << outcome.failure << '\n';
         return CliRefused;
     }
-    if (!outcome.ended) {
-        streams.err << arguments.first() << ": " << QDir::toNativeSeparators(program) << " did not end within "
-                    << updaterWaitLimitMs / 1000 << " s; it is left running\n";
+    // The updater's own status is the only word on whether the device took the update.
+    if (!outcome.succeeded()) {
+        streams.err << outcome.describe(texts) << '\n';
         return CliRefused;
     }
-    streams.out << QDir::toNativeSeparators(program) << " ended after " << outcome.elapsedMs << " ms.\n";
+    streams.out << outcome.describe(texts) << '\n';
     return CliSuccess;
-}
 }
 
 CliCommand updateCommand()
 {
-    return { u"update"_s, u"test the device, write the update job and run the update program"_s, runUpdate };
+    return { u"update"_s, u"test the device, write the update job and run the update program"_s,
+        [](const QStringList &arguments, CliStreams &streams) { return runUpdateCommand(arguments, streams); } };
 }

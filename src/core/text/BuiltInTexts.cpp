@@ -245,6 +245,8 @@ constexpr BuiltInText entries[] = {
     {1039, u"Error! The update program could not be started: "},
     {1040, u"Updating the Device"},
     {1041, u"The update program is running, please wait. Seconds elapsed: "},
+    {1060, u"The update program ended with status %1 after %2 s"},
+    {1061, u"The update program is still running after %1 s; it was left running"},
     {1100, u"Row Already used. Do you want to overwrite the values?"},
     {1101, u"Error in the Copy values!!! Copy a valid row before Paste it"},
     {1102, u"Error!!! Copy a valid row before Paste it"},

@@ -104,13 +104,20 @@ void TFBoot::layOut()
     Btn_Update = makeButton(P_Button, u"Btn_Update"_s, QStyle::SP_ArrowUp);
     Btn_Update->setGeometry(clientWidth - 196 - 16, 10, 196, 32);
 
+    L_Update_Result = named(new QLabel(this), u"L_Update_Result"_s);
+    L_Update_Result->setWordWrap(true);
+    L_Update_Result->setTextFormat(Qt::PlainText);
+    L_Update_Result->setContentsMargins(16, 0, 16, 10);
+    L_Update_Result->hide();
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     for (QWidget *stacked : { static_cast<QWidget *>(P_Title), static_cast<QWidget *>(P_IP_Address),
-             static_cast<QWidget *>(P_Options), static_cast<QWidget *>(P_Button) })
+             static_cast<QWidget *>(P_Options), static_cast<QWidget *>(P_Button),
+             static_cast<QWidget *>(L_Update_Result) })
         layout->addWidget(stacked);
-    fixClientSize(this, clientWidth, titleHeight + addressHeight + optionsHeight + buttonHeight);
+    fitHeight();
 
     // The panels follow each other in the tab order as they are stacked.
     setTabOrder(E_IP1, E_IP2);
@@ -147,6 +154,7 @@ void TFBoot::Set_Lang()
     Btn_Cancel->setToolTip(texts(1034));
     Btn_Update->setText(texts(1020));
     Btn_Update->setToolTip(texts(1035));
+    showLastRun();
 }
 
 void TFBoot::FormShow()
@@ -236,6 +244,8 @@ void TFBoot::Btn_UpdateClick()
 {
     if (m_testRunning)
         return;
+    m_lastRun = {};
+    showLastRun();
     setTestRunning(true);
     const bool found = Send_Ping();
     setTestRunning(false);
@@ -288,6 +298,28 @@ void TFBoot::runUpdater()
                   progress.show();
           });
     progress.hide();
-    if (!outcome.started)
+    if (!outcome.started) {
         m_messages.error(m_context.texts(1039) + program + u'\n' + outcome.failure);
+        return;
+    }
+    // No box, as before; but the user is told plainly whether the updater reported success.
+    m_lastRun = outcome;
+    showLastRun();
+}
+
+void TFBoot::showLastRun()
+{
+    const QString text = m_lastRun.describe(m_context.texts);
+    L_Update_Result->setText(text);
+    L_Update_Result->setVisible(!text.isEmpty());
+    fitHeight();
+}
+
+void TFBoot::fitHeight()
+{
+    QLayout *stack = layout();
+    stack->invalidate();
+    const int height = stack->hasHeightForWidth() ? stack->totalHeightForWidth(clientWidth)
+                                                  : stack->totalSizeHint().height();
+    fixClientSize(this, clientWidth, height);
 }

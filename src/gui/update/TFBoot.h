@@ -70,6 +70,8 @@ public:
     QFrame *P_Button;
     QPushButton *Btn_Cancel;
     QPushButton *Btn_Update;
+    // How the last run of the updater ended, under the button; hidden until there was one.
+    QLabel *L_Update_Result;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -80,6 +82,8 @@ private:
     void layOut();
     void setTestRunning(bool running);
     void runUpdater();
+    void showLastRun();
+    void fitHeight();
 
     AppContext &m_context;
     UserMessages &m_messages;
@@ -92,4 +96,5 @@ private:
     qint64 m_updaterWaitLimitMs;
     ReachabilityTest m_test;
     bool m_testRunning = false;
+    ProgramRunOutcome m_lastRun;
 };

@@ -4,6 +4,7 @@
 #include "core/app/AppContext.h"
 #include "core/base/XmlTree.h"
 #include "core/update/NativeProgramRunner.h"
+#include "core/update/SteadyClock.h"
 #include "core/update/UpdateJob.h"
 #include "gui/app/TFTessaroneFirmWare.h"
 #include "gui/update/TFBoot.h"
@@ -87,6 +88,8 @@ private slots:
     void failedTestShowsItsMessage();
     void jobFileThatCannotBeWrittenIsReported();
     void missingUpdaterIsReported();
+    void howTheRunEndedIsShownUnderTheButton_data();
+    void howTheRunEndedIsShownUnderTheButton();
     void closingDuringTheTestAbandonsTheUpdate();
     void mainWindowShowsItsUpdateWindow();
 };
@@ -345,6 +348,59 @@ void TestTFBoot::missingUpdaterIsReported()
 #endif
     QVERIFY(QFile::exists(fixture.jobPath()));
     QVERIFY(!window.findChild<UpdaterProgressDialog *>() || !window.findChild<UpdaterProgressDialog *>()->isVisible());
+}
+
+void TestTFBoot::howTheRunEndedIsShownUnderTheButton_data()
+{
+    QTest::addColumn<QByteArray>("ending");
+    QTest::addColumn<qint64>("limitMs");
+    QTest::addColumn<QString>("told");
+
+    QTest::newRow("ended 0") << QByteArray("exit 0") << qint64(60000)
+                             << u"The update program ended with status 0 after "_s;
+    QTest::newRow("ended 3") << QByteArray("exit 3") << qint64(60000)
+                             << u"The update program ended with status 3 after "_s;
+    QTest::newRow("still running") << QByteArray("exec >/dev/null 2>&1 </dev/null\nsleep 3") << qint64(300)
+                                   << u"The update program is still running after 0.3 s; it was left running"_s;
+}
+
+void TestTFBoot::howTheRunEndedIsShownUnderTheButton()
+{
+    QFETCH(QByteArray, ending);
+    QFETCH(qint64, limitMs);
+    QFETCH(QString, told);
+
+    // A real stand-in updater, waited for on the real clock.
+    NativeProgramRunner realRunner;
+    SteadyClock realClock(SteadyClock::Events::Process);
+    UpdateWindowSeams seams;
+    seams.runner = &realRunner;
+    seams.clock = &realClock;
+    seams.updaterWaitLimitMs = limitMs;
+    Fixture fixture(u"R"_s, seams);
+    const QString updater = fixture.program.writeFile(u"Ethernet_Update"_s, "#!/bin/sh\n" + ending + '\n');
+    QFile::setPermissions(updater, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    TFBoot &window = fixture.window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QLabel *result = window.findChild<QLabel *>(u"L_Update_Result"_s);
+    QVERIFY(result && !result->isVisible());
+    fixture.typeAddress({ u"127"_s, u"0"_s, u"0"_s, u"1"_s });
+
+    QTest::mouseClick(window.Btn_Update, Qt::LeftButton);
+
+    // Told as plain text under the button; no box.
+    QVERIFY(fixture.messages.messages.isEmpty());
+    QVERIFY(result->isVisible());
+    QVERIFY2(result->text().startsWith(told), qPrintable(result->text()));
+    QVERIFY(result->mapTo(&window, QPoint(0, 0)).y() >= window.Btn_Update->mapTo(&window, QPoint(0, window.Btn_Update->height())).y());
+    QVERIFY(result->geometry().bottom() < window.height());
+
+    // A later attempt that does not reach the updater leaves no word of the earlier run.
+    fixture.typeAddress({ u"127"_s, u"0"_s, u"0"_s, u"a"_s });
+    QTest::mouseClick(window.Btn_Update, Qt::LeftButton);
+    QCOMPARE(fixture.messages.texts(), QStringList { u"Error!!! Check the Ip Address"_s });
+    QVERIFY(!result->isVisible());
 }
 
 void TestTFBoot::closingDuringTheTestAbandonsTheUpdate()
