@@ -2,6 +2,7 @@
 
 #include "cli/CliOptions.h"
 #include "core/app/AppContext.h"
+#include "core/records/UpdateRecordWriter.h"
 #include "core/update/IcmpPinger.h"
 #include "core/update/NativeProgramRunner.h"
 #include "core/update/ReachabilityTest.h"
@@ -24,7 +25,9 @@ int runUpdateCommand(const QStringList &arguments, CliStreams &streams, const Up
         "150 s for it to end. It sends the images already in the configuration's bin folder: run\n"
         "'qx41058-cli compile' first. Messages go to stderr; the exit status is 0 only when the\n"
         "update program ended by itself with status 0, 1 otherwise (its status, or that it was still\n"
-        "running, is told on stderr), 2 for a wrong command line."_s);
+        "running, is told on stderr), 2 for a wrong command line. Once the update program is run\n"
+        "(or cannot be started), a record of the update is kept in the configuration's updates folder (see\n"
+        "'qx41058-cli history')."_s);
     parser.addPositionalArgument(
         u"configuration-folder"_s, u"The configuration's folder, holding bin/bank1.bin and bin/bank2.bin."_s);
     const QCommandLineOption ipOption(
@@ -104,9 +107,16 @@ int runUpdateCommand(const QStringList &arguments, CliStreams &streams, const Up
     streams.out << "Update job written to " << QDir::toNativeSeparators(jobPath) << ".\n";
     streams.out.flush();
 
+    // What the job sends is taken now, before the updater could see anything change.
+    UpdateRecordWriter record(job);
     NativeProgramRunner runner;
     const QString program = updaterProgramPath(context.programFolder());
     const ProgramRunOutcome outcome = Start_Program(runner, clock, program, {}, false, seams.updaterWaitLimitMs);
+    // A record that cannot be kept is told, but never changes how the update itself went.
+    if (const QString failure = record.write(outcome); failure.isEmpty())
+        streams.out << "Update record written to " << QDir::toNativeSeparators(record.folder()) << ".\n";
+    else
+        streams.err << texts(1062).arg(failure) << '\n';
     if (!outcome.started) {
         streams.err << texts(1039) << program << '\n' << outcome.failure << '\n';
         return CliRefused;
