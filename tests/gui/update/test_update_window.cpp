@@ -117,9 +117,10 @@ void TestTFBoot::controlsAndTexts()
     QCOMPARE(options->itemText(1), u"Firmware"_s);
     QCOMPARE(options->itemText(2), u"Configuration"_s);
 
-    // The four panels, stacked in order, fill the 449-pixel-wide client area.
+    // The panels, stacked in order, fill the 449-pixel-wide client area.
     int top = 0;
-    for (const QString &name : { u"P_Title"_s, u"P_IP_Address"_s, u"P_Options"_s, u"P_Button"_s }) {
+    for (const QString &name :
+        { u"P_Title"_s, u"P_IP_Address"_s, u"P_Options"_s, u"P_Update_Changes"_s, u"P_Button"_s }) {
         const QWidget *panel = window.findChild<QWidget *>(name);
         QVERIFY2(panel && panel->isVisible(), qPrintable(name));
         QCOMPARE(panel->y(), top);
