@@ -3,6 +3,7 @@
 #include "cli/CliRun.h"
 #include "cli/UpdateCommand.h"
 #include "core/base/XmlTree.h"
+#include "core/records/UpdateHistory.h"
 #include "core/update/IcmpPinger.h"
 #include "core/update/StartProgram.h"
 
@@ -77,6 +78,7 @@ private slots:
     void updatesThroughTheUpdater();
     void updaterEndingDecidesTheStatus_data();
     void updaterEndingDecidesTheStatus();
+    void recordThatCannotBeWrittenDoesNotStopTheUpdate();
     void missingUpdater();
 };
 
@@ -181,6 +183,32 @@ void TestUpdateCommand::updaterEndingDecidesTheStatus()
     QVERIFY2(where.contains(told), qPrintable(run.out + run.err));
     if (status != 0)
         QVERIFY(!run.out.contains(u"ended with status"_s));
+
+    // Every run of the updater leaves its record, whatever the updater did.
+    const QList<HistoryEntry> history = UpdateHistory::list(installation.configuration);
+    QCOMPARE(history.size(), 1);
+    QVERIFY2(history.first().ok(), qPrintable(history.first().error));
+    QVERIFY(run.out.contains(u"Update record written to "_s + QDir::toNativeSeparators(history.first().folder)));
+    const UpdateRecord &record = *history.first().record;
+    QCOMPARE(record.deviceAddress, u"127.0.0.1"_s);
+    QCOMPARE(record.option, UpdateOption::FirmwareAndConfiguration);
+    QCOMPARE(record.updater.succeeded(), status == 0);
+    QCOMPARE(record.updater.ended, limitMs > 1000);
+}
+
+void TestUpdateCommand::recordThatCannotBeWrittenDoesNotStopTheUpdate()
+{
+    if (const QString reason = icmpUnavailable(); !reason.isEmpty())
+        QSKIP(qPrintable(u"ICMP echo cannot be sent here: "_s + reason));
+    Installation installation;
+    // Permissions do not stop root; a file where the folder should be does.
+    installation.program.writeFile(u"PROJECTS/Plant/updates"_s, "in the way");
+    const CliRun run = runUpdate(installation.arguments({ u"--ip"_s, u"127.0.0.1"_s }));
+    QCOMPARE(run.status, 0);
+    QVERIFY(run.out.contains(u"The update program ended with status 0 after "_s));
+    QCOMPARE(run.err,
+        u"The update record could not be written: Cannot create the folder "_s
+            + QDir::toNativeSeparators(installation.program.filePath(u"PROJECTS/Plant/updates"_s)) + u'\n');
 }
 
 void TestUpdateCommand::missingUpdater()

@@ -3,11 +3,14 @@
 
 #include "core/app/AppContext.h"
 #include "core/base/XmlTree.h"
+#include "core/records/UpdateHistory.h"
+#include "core/records/UpdateRecordWriter.h"
 #include "core/update/NativeProgramRunner.h"
 #include "core/update/SteadyClock.h"
 #include "core/update/UpdateJob.h"
 #include "gui/app/TFTessaroneFirmWare.h"
 #include "gui/update/TFBoot.h"
+#include "gui/update/UpdateChangesPanel.h"
 #include "gui/update/UpdaterProgressDialog.h"
 #include "gui/widgets/WindowParts.h"
 
@@ -19,6 +22,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTest>
@@ -64,6 +68,38 @@ struct Fixture {
 
     QString jobPath() const { return UpdateJob::filePath(program.path()); }
 
+    // Types the address as a user does: a click into each edit, select all, the digits.
+    void typeAddressByKeys(const QStringList &octets)
+    {
+        QLineEdit *edits[] = { window.E_IP1, window.E_IP2, window.E_IP3, window.E_IP4 };
+        for (int index = 0; index < 4; ++index) {
+            QTest::mouseClick(edits[index], Qt::LeftButton);
+            QTest::keyClick(edits[index], Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edits[index], octets.at(index));
+        }
+    }
+
+    void writeParGen(const QByteArray &server, const QByteArray &password) const
+    {
+        program.writeFile(u"PROJECTS/Plant/ParGen.xml"_s,
+            "<Par_Gen><MQTT_Server_URL>" + server + "</MQTT_Server_URL><MQTT_Password>" + password
+                + "</MQTT_Password></Par_Gen>");
+    }
+
+    // A finished update of the configuration to address that ended with status.
+    void recordUpdate(const QString &address, int exitStatus)
+    {
+        UpdateJob job;
+        job.deviceAddress = address;
+        job.option = UpdateOption::Configuration;
+        job.configurationFolder = context.configuration.folder;
+        UpdateRecordWriter writer(job, QDateTime(QDate(2025, 1, 14), QTime(9, 30, 15), Qt::UTC));
+        ProgramRunOutcome outcome;
+        outcome.started = outcome.ended = true;
+        outcome.exitStatus = exitStatus;
+        QCOMPARE(writer.write(outcome), QString());
+    }
+
     TemporaryProgramFolder program;
     AppContext context;
     RecordingMessages messages;
@@ -91,6 +127,8 @@ private slots:
     void howTheRunEndedIsShownUnderTheButton_data();
     void howTheRunEndedIsShownUnderTheButton();
     void closingDuringTheTestAbandonsTheUpdate();
+    void changesAgainstTheLastUpdateOfTheTypedAddress();
+    void recordThatCannotBeWrittenIsToldUnderTheButton();
     void mainWindowShowsItsUpdateWindow();
 };
 
@@ -402,6 +440,77 @@ void TestTFBoot::howTheRunEndedIsShownUnderTheButton()
     QTest::mouseClick(window.Btn_Update, Qt::LeftButton);
     QCOMPARE(fixture.messages.texts(), QStringList { u"Error!!! Check the Ip Address"_s });
     QVERIFY(!result->isVisible());
+}
+
+void TestTFBoot::changesAgainstTheLastUpdateOfTheTypedAddress()
+{
+    Fixture fixture;
+    fixture.writeParGen("broker.a", "first secret");
+    fixture.recordUpdate(u"127.0.0.1"_s, 0);
+    // A later update that failed tells nothing of what the device holds.
+    fixture.writeParGen("broker.failed", "first secret");
+    fixture.recordUpdate(u"127.0.0.1"_s, 1);
+    fixture.writeParGen("broker.b", "second secret");
+    TFBoot &window = fixture.window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    UpdateChangesPanel *changes = window.P_Update_Changes;
+    QLabel *summary = window.findChild<QLabel *>(u"L_Update_Changes"_s);
+    QPushButton *open = window.findChild<QPushButton *>(u"Btn_Update_Changes"_s);
+    QListWidget *list = window.findChild<QListWidget *>(u"LB_Update_Changes"_s);
+    QVERIFY(changes && summary && open && list);
+
+    fixture.typeAddressByKeys({ u"127"_s, u"0"_s, u"0"_s, u"1"_s });
+    QCOMPARE(window.host(), u"127.0.0.1"_s);
+    QCOMPARE(summary->text(), u"127.0.0.1: changes since the update of 2025-01-14 09:30:15 UTC: 2"_s);
+    QVERIFY(!list->isVisible());
+    QCOMPARE(open->text(), u"Show the changes"_s);
+    const int closedHeight = window.height();
+    QTest::mouseClick(open, Qt::LeftButton);
+    QVERIFY(list->isVisible());
+    QCOMPARE(open->text(), u"Hide the changes"_s);
+    QVERIFY(window.height() > closedHeight);
+    QStringList items;
+    for (int row = 0; row < list->count(); ++row)
+        items.append(list->item(row)->text());
+    QCOMPARE(items,
+        (QStringList { u"Set Communication"_s, u"  ~ MQTT > Server URL: \"broker.a\" -> \"broker.b\""_s,
+            u"  ~ MQTT > Password: changed (secret)"_s }));
+
+    // Another device: nothing to compare with.
+    QTest::keyClick(window.E_IP4, Qt::Key_Backspace);
+    QTest::keyClicks(window.E_IP4, u"2"_s);
+    QCOMPARE(summary->text(), u"127.0.0.2: never updated from this configuration"_s);
+    QVERIFY(!open->isVisible() && !list->isVisible());
+    QVERIFY(window.height() <= closedHeight);
+
+    // After an update that ended well, its record is what the device holds.
+    QTest::keyClick(window.E_IP4, Qt::Key_Backspace);
+    QTest::keyClicks(window.E_IP4, u"1"_s);
+    QTest::mouseClick(window.Btn_Update, Qt::LeftButton);
+    QVERIFY(fixture.messages.messages.isEmpty());
+    QCOMPARE(UpdateHistory::list(fixture.context.configuration.folder).size(), 3);
+    QVERIFY2(summary->text().startsWith(u"127.0.0.1: no changes since the update of "_s), qPrintable(summary->text()));
+}
+
+void TestTFBoot::recordThatCannotBeWrittenIsToldUnderTheButton()
+{
+    Fixture fixture;
+    fixture.program.writeFile(u"PROJECTS/Plant/updates"_s, "in the way");
+    TFBoot &window = fixture.window;
+    window.show();
+    fixture.typeAddressByKeys({ u"127"_s, u"0"_s, u"0"_s, u"1"_s });
+    QTest::mouseClick(window.Btn_Update, Qt::LeftButton);
+
+    // The update went on; no box.
+    QVERIFY(fixture.messages.messages.isEmpty());
+    QCOMPARE(fixture.runner.started.size(), 1);
+    const QStringList told = window.L_Update_Result->text().split(u'\n');
+    QCOMPARE(told.size(), 2);
+    QVERIFY(told.at(0).startsWith(u"The update program ended with status 0 after "_s));
+    QCOMPARE(told.at(1),
+        u"The update record could not be written: Cannot create the folder "_s
+            + QDir::toNativeSeparators(fixture.program.filePath(u"PROJECTS/Plant/updates"_s)));
 }
 
 void TestTFBoot::closingDuringTheTestAbandonsTheUpdate()
