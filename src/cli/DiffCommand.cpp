@@ -42,7 +42,7 @@ int runDiff(const QStringList &arguments, CliStreams &streams)
 
     const QStringList paths = parser.positionalArguments();
     const DiffInput older = DiffInput::load(paths.at(0), texts);
-    const DiffInput newer = DiffInput::load(paths.at(1), texts);
+    const DiffInput newer = DiffInput::load(paths.at(1), texts, &older);
     for (const DiffInput *input : { &older, &newer }) {
         if (!input->ok()) {
             streams.err << arguments.first() << ": " << input->error << '\n';

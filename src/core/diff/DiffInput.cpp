@@ -17,10 +17,28 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+std::optional<QByteArray> bytesOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+// Whether a file was read and holds the same bytes as the one alike read.
+bool sameBytes(const std::optional<QByteArray> &mine, const std::optional<QByteArray> &theirs)
+{
+    return mine && theirs && *mine == *theirs;
+}
+
 QList<QStringList> rulesOf(const TopicTable &table)
 {
     QList<QStringList> rules;
-    for (int row = 1; row < table.endOfRules(); ++row)
+    const int end = table.endOfRules();
+    for (int row = 1; row < end; ++row)
         rules.append(table.rowCells(row));
     return rules;
 }
@@ -39,16 +57,16 @@ QString DiffInput::kindName(Kind kind)
     return {};
 }
 
-DiffInput DiffInput::load(const QString &path, const TextTable &texts)
+DiffInput DiffInput::load(const QString &path, const TextTable &texts, const DiffInput *alike)
 {
     const QFileInfo info(path);
     if (info.isDir()) {
         const QDir folder(path);
         if (QFileInfo::exists(folder.filePath(UpdateRecord::summaryFileName())))
-            return loadRecord(path, texts);
+            return loadRecord(path, texts, alike);
         if (QFileInfo::exists(folder.filePath(u"ParGen.xml"_s))
             || QFileInfo::exists(folder.filePath(u"MQTT_Set_Topic.xml"_s)))
-            return loadConfiguration(path, texts);
+            return loadConfiguration(path, texts, alike);
         DiffInput input;
         input.path = path;
         input.error = u"%1: neither a configuration folder (no ParGen.xml, no MQTT_Set_Topic.xml) nor an update "
@@ -56,22 +74,35 @@ DiffInput DiffInput::load(const QString &path, const TextTable &texts)
         return input;
     }
     if (info.isFile())
-        return loadImage(path);
+        return loadImage(path, alike);
     DiffInput input;
     input.path = path;
     input.error = u"%1: no such file or folder"_s.arg(native(path));
     return input;
 }
 
-bool DiffInput::readSources(const QString &parGenPath, const QString &topicsPath, const TextTable &texts)
+bool DiffInput::readSources(
+    const QString &parGenPath, const QString &topicsPath, const TextTable &texts, const DiffInput *alike)
 {
-    const ParGenReading reading = ParGenFile::read(parGenPath);
-    if (!reading.ok()) {
-        error = native(parGenPath) + u": "_s + reading.error;
-        return false;
+    const bool shared = alike && alike->ok() && alike->hasSources();
+    m_parGenBytes = bytesOf(parGenPath);
+    m_topicsBytes = bytesOf(topicsPath);
+    if (shared && sameBytes(m_parGenBytes, alike->m_parGenBytes)) {
+        parameters = alike->parameters;
+    } else {
+        const ParGenReading reading = ParGenFile::read(parGenPath);
+        if (!reading.ok()) {
+            error = reading.error; // it names the file
+            return false;
+        }
+        parameters = reading.values;
     }
-    parameters = reading.values;
 
+    if (shared && sameBytes(m_topicsBytes, alike->m_topicsBytes)) {
+        publishRules = alike->publishRules;
+        subscribeRules = alike->subscribeRules;
+        return true;
+    }
     TopicTable publish(TopicTableKind::Publish);
     TopicTable subscribe(TopicTableKind::Subscribe);
     const TopicLoadReport report = TopicFile::load(topicsPath, publish, subscribe);
@@ -84,7 +115,7 @@ bool DiffInput::readSources(const QString &parGenPath, const QString &topicsPath
     return true;
 }
 
-bool DiffInput::readImage(const QString &file, bool required)
+bool DiffInput::readImage(const QString &file, bool required, const DiffInput *alike)
 {
     QFile image(file);
     if (!image.exists() && !required)
@@ -94,6 +125,21 @@ bool DiffInput::readImage(const QString &file, bool required)
         return false;
     }
     const QByteArray bytes = image.readAll();
+    // The same image decodes to the same fields.
+    if (alike && alike->ok()) {
+        if (!alike->parameterImage.isEmpty() && bytes == alike->parameterImage) {
+            parameterImage = bytes;
+            parameterImagePath = file;
+            parameterFields = alike->parameterFields;
+            return true;
+        }
+        if (!alike->mqttImage.isEmpty() && bytes == alike->mqttImage) {
+            mqttImage = bytes;
+            mqttImagePath = file;
+            mqttFields = alike->mqttFields;
+            return true;
+        }
+    }
     ImageInspection inspection = ImageDecoder::inspect(bytes);
     if (!inspection.ok()) {
         error = u"%1: not a device image the compiler writes: %2 (offset %3)"_s.arg(native(file), inspection.error)
@@ -112,18 +158,19 @@ bool DiffInput::readImage(const QString &file, bool required)
     return true;
 }
 
-DiffInput DiffInput::loadConfiguration(const QString &folder, const TextTable &texts)
+DiffInput DiffInput::loadConfiguration(const QString &folder, const TextTable &texts, const DiffInput *alike)
 {
     DiffInput input;
     input.path = folder;
     input.kind = Kind::Configuration;
     const QDir dir(folder);
-    if (input.readSources(dir.filePath(u"ParGen.xml"_s), dir.filePath(u"MQTT_Set_Topic.xml"_s), texts))
-        input.readImage(dir.filePath(u"bin/bank1.bin"_s), false) && input.readImage(dir.filePath(u"bin/bank2.bin"_s), false);
+    if (input.readSources(dir.filePath(u"ParGen.xml"_s), dir.filePath(u"MQTT_Set_Topic.xml"_s), texts, alike)
+        && input.readImage(dir.filePath(u"bin/bank1.bin"_s), false, alike))
+        input.readImage(dir.filePath(u"bin/bank2.bin"_s), false, alike);
     return input;
 }
 
-DiffInput DiffInput::loadRecord(const QString &folder, const TextTable &texts)
+DiffInput DiffInput::loadRecord(const QString &folder, const TextTable &texts, const DiffInput *alike)
 {
     DiffInput input;
     input.path = folder;
@@ -143,21 +190,21 @@ DiffInput DiffInput::loadRecord(const QString &folder, const TextTable &texts)
     const QString parGen = copied(RecordedFile::Role::Parameters);
     const QString topics = copied(RecordedFile::Role::Topics);
     if (!input.readSources(parGen.isEmpty() ? dir.filePath(u"ParGen.xml"_s) : parGen,
-            topics.isEmpty() ? dir.filePath(u"MQTT_Set_Topic.xml"_s) : topics, texts))
+            topics.isEmpty() ? dir.filePath(u"MQTT_Set_Topic.xml"_s) : topics, texts, alike))
         return input;
     for (const RecordedFile::Role role : { RecordedFile::Role::ParameterImage, RecordedFile::Role::MqttImage }) {
         const QString image = copied(role);
-        if (!image.isEmpty() && !input.readImage(image, true))
+        if (!image.isEmpty() && !input.readImage(image, true, alike))
             return input;
     }
     return input;
 }
 
-DiffInput DiffInput::loadImage(const QString &file)
+DiffInput DiffInput::loadImage(const QString &file, const DiffInput *alike)
 {
     DiffInput input;
     input.path = file;
     input.kind = Kind::Image;
-    input.readImage(file, true);
+    input.readImage(file, true, alike);
     return input;
 }

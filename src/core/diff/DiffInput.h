@@ -20,10 +20,12 @@ public:
 
     // A folder holding record.json is a record; one holding ParGen.xml or MQTT_Set_Topic.xml a
     // configuration; a file an image. Anything else, or a damaged one, is refused with the reason.
-    static DiffInput load(const QString &path, const TextTable &texts);
-    static DiffInput loadConfiguration(const QString &folder, const TextTable &texts);
-    static DiffInput loadRecord(const QString &folder, const TextTable &texts);
-    static DiffInput loadImage(const QString &file);
+    // A file byte for byte the same as the one alike (the other side, read before) holds takes
+    // alike's reading: two sides mostly alike are read little more than once.
+    static DiffInput load(const QString &path, const TextTable &texts, const DiffInput *alike = nullptr);
+    static DiffInput loadConfiguration(const QString &folder, const TextTable &texts, const DiffInput *alike = nullptr);
+    static DiffInput loadRecord(const QString &folder, const TextTable &texts, const DiffInput *alike = nullptr);
+    static DiffInput loadImage(const QString &file, const DiffInput *alike = nullptr);
 
     bool ok() const { return error.isEmpty(); }
     bool hasSources() const { return kind != Kind::Image; }
@@ -52,6 +54,10 @@ public:
     std::optional<UpdateRecord> record;
 
 private:
-    bool readSources(const QString &parGenPath, const QString &topicsPath, const TextTable &texts);
-    bool readImage(const QString &file, bool required);
+    bool readSources(const QString &parGenPath, const QString &topicsPath, const TextTable &texts, const DiffInput *alike);
+    bool readImage(const QString &file, bool required, const DiffInput *alike);
+
+    // The two files' bytes as read; nothing for a file that is not there or cannot be read.
+    std::optional<QByteArray> m_parGenBytes;
+    std::optional<QByteArray> m_topicsBytes;
 };

@@ -59,21 +59,27 @@ QString ParameterComparison::display(const ParameterCaption &caption, const QJso
 QList<DiffEntry> ParameterComparison::compare(const ParameterSet &older, const ParameterSet &newer, bool showSecrets)
 {
     QList<DiffEntry> entries;
+    if (older == newer)
+        return entries;
     for (const ParameterCaption &caption : ParameterCaptions::all()) {
-        const QJsonValue oldValue = valueOf(older, caption);
-        const QJsonValue newValue = valueOf(newer, caption);
-        if (oldValue == newValue)
-            continue;
-        DiffEntry entry;
-        entry.section = DiffEntry::Section::Parameters;
-        entry.kind = DiffEntry::Kind::Changed;
-        entry.parameter = &caption;
+        QStringList changed;
         for (const QString &element : caption.elements) {
             const int position = ParameterSet::position(element);
             if (older.textAt(position) != newer.textAt(position) || older.flagAt(position) != newer.flagAt(position)
                 || older.indexAt(position) != newer.indexAt(position))
-                entry.elements.append(element);
+                changed.append(element);
         }
+        if (changed.isEmpty())
+            continue;
+        const QJsonValue oldValue = valueOf(older, caption);
+        const QJsonValue newValue = valueOf(newer, caption);
+        if (oldValue == newValue)
+            continue; // only what the kind does not hold differs, say the text of a flag
+        DiffEntry entry;
+        entry.section = DiffEntry::Section::Parameters;
+        entry.kind = DiffEntry::Kind::Changed;
+        entry.parameter = &caption;
+        entry.elements = changed;
         entry.secret = caption.secret;
         if (!caption.secret || showSecrets) {
             entry.oldValue = oldValue;

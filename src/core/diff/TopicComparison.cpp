@@ -16,24 +16,38 @@ QJsonObject ruleObject(const QList<TopicField> &fields, const QStringList &rule)
     return object;
 }
 
-// For every older rule, the newer rule it stayed as in a longest common run, or -1.
+// For every older rule, the newer rule it stayed as in a longest common run, or -1. The rules
+// both tables begin and end with are matched first, so the usual case - a few rules changed among
+// many that stayed - costs one pass.
 QList<int> longestCommonRun(const QList<QStringList> &older, const QList<QStringList> &newer)
 {
-    const qsizetype rows = older.size();
-    const qsizetype columns = newer.size();
+    QList<int> match(older.size(), -1);
+    qsizetype head = 0;
+    while (head < older.size() && head < newer.size() && older.at(head) == newer.at(head)) {
+        match[head] = int(head);
+        ++head;
+    }
+    qsizetype tail = 0;
+    while (tail < older.size() - head && tail < newer.size() - head
+        && older.at(older.size() - 1 - tail) == newer.at(newer.size() - 1 - tail)) {
+        match[older.size() - 1 - tail] = int(newer.size() - 1 - tail);
+        ++tail;
+    }
+
+    const qsizetype rows = older.size() - head - tail;
+    const qsizetype columns = newer.size() - head - tail;
     QList<int> length((rows + 1) * (columns + 1), 0);
     auto at = [&](qsizetype row, qsizetype column) -> int & { return length[row * (columns + 1) + column]; };
+    auto same = [&](qsizetype row, qsizetype column) { return older.at(head + row) == newer.at(head + column); };
     for (qsizetype row = rows - 1; row >= 0; --row) {
         for (qsizetype column = columns - 1; column >= 0; --column)
-            at(row, column) = older.at(row) == newer.at(column) ? at(row + 1, column + 1) + 1
-                                                                : qMax(at(row + 1, column), at(row, column + 1));
+            at(row, column) = same(row, column) ? at(row + 1, column + 1) + 1 : qMax(at(row + 1, column), at(row, column + 1));
     }
-    QList<int> match(rows, -1);
     qsizetype row = 0;
     qsizetype column = 0;
     while (row < rows && column < columns) {
-        if (older.at(row) == newer.at(column)) {
-            match[row++] = int(column++);
+        if (same(row, column)) {
+            match[head + row++] = int(head + column++);
         } else if (at(row + 1, column) >= at(row, column + 1)) {
             ++row;
         } else {

@@ -21,7 +21,7 @@ UpdatePreview UpdatePreview::make(const QList<HistoryEntry> &history, const QStr
         return preview;
     preview.base = last->record;
     const DiffInput older = DiffInput::loadRecord(last->folder, texts);
-    const DiffInput newer = DiffInput::loadConfiguration(configurationFolder, texts);
+    const DiffInput newer = DiffInput::loadConfiguration(configurationFolder, texts, &older);
     const ConfigurationDiff diff = ConfigurationDiff::compare(older, newer, DiffOptions { .images = false });
     preview.state = State::Unavailable;
     preview.error = !older.ok() ? older.error : !newer.ok() ? newer.error : diff.error;
