@@ -7,6 +7,7 @@ packages=(
   libqt6xml6 libqt6network6 libqt6test6 qt6-qpa-plugins
   libbenchmark-dev hyperfine
   xvfb xauth imagemagick x11-utils xdotool iproute2 iputils-ping python3
+  dpkg-dev file desktop-file-utils appstream
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -45,14 +45,14 @@ int runDiff(const QStringList &arguments, CliStreams &streams)
     const DiffInput newer = DiffInput::load(paths.at(1), texts, &older);
     for (const DiffInput *input : { &older, &newer }) {
         if (!input->ok()) {
-            streams.err << arguments.first() << ": " << input->error << '\n';
+            streams.err << arguments.first() << ": " << texts.format(input->error) << '\n';
             return DiffTrouble;
         }
     }
     const ConfigurationDiff diff = ConfigurationDiff::compare(older, newer,
         DiffOptions { .showSecrets = parser.isSet(secretsOption), .images = !parser.isSet(noImagesOption) });
     if (!diff.ok()) {
-        streams.err << arguments.first() << ": " << diff.error << '\n';
+        streams.err << arguments.first() << ": " << texts.format(diff.error) << '\n';
         return DiffTrouble;
     }
     if (parser.isSet(jsonOption))

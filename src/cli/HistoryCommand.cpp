@@ -42,7 +42,8 @@ int runHistory(const QStringList &arguments, CliStreams &streams)
     if (parser.isSet(jsonOption)) {
         QJsonArray records;
         for (const HistoryEntry &entry : history) {
-            QJsonObject object = entry.ok() ? entry.record->toJsonObject() : QJsonObject { { u"error"_s, entry.error } };
+            QJsonObject object
+                = entry.ok() ? entry.record->toJsonObject() : QJsonObject { { u"error"_s, texts.format(entry.error) } };
             object.insert(u"folder"_s, QDir::toNativeSeparators(entry.folder));
             records.append(object);
         }
@@ -54,7 +55,7 @@ int runHistory(const QStringList &arguments, CliStreams &streams)
     for (const HistoryEntry &entry : history) {
         const QString where = QDir::toNativeSeparators(configuration.relativeFilePath(entry.folder));
         if (!entry.ok()) {
-            streams.out << where << ": damaged: " << entry.error << '\n';
+            streams.out << where << ": damaged: " << texts.format(entry.error) << '\n';
             continue;
         }
         const UpdateRecord &record = *entry.record;

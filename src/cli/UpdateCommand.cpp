@@ -87,7 +87,7 @@ int runUpdateCommand(const QStringList &arguments, CliStreams &streams, const Up
         } else {
             streams.err << texts(1037) << '\n';
             if (!test.sendFailure().isEmpty())
-                streams.err << test.sendFailure() << '\n';
+                streams.err << texts.format(test.sendFailure()) << '\n';
         }
         return CliRefused;
     }
@@ -100,8 +100,8 @@ int runUpdateCommand(const QStringList &arguments, CliStreams &streams, const Up
     job.masterFolder = context.masterFolder();
     job.configurationFolder = configurationFolder;
     const QString jobPath = UpdateJob::filePath(context.programFolder());
-    if (const QString failure = Compile_XML_Parameter_New_Boot(job, jobPath); !failure.isEmpty()) {
-        streams.err << texts(1038) << failure << '\n';
+    if (const UserText failure = Compile_XML_Parameter_New_Boot(job, jobPath); !failure.isEmpty()) {
+        streams.err << texts(1038) << texts.format(failure) << '\n';
         return CliRefused;
     }
     streams.out << "Update job written to " << QDir::toNativeSeparators(jobPath) << ".\n";
@@ -113,10 +113,10 @@ int runUpdateCommand(const QStringList &arguments, CliStreams &streams, const Up
     const QString program = updaterProgramPath(context.programFolder());
     const ProgramRunOutcome outcome = Start_Program(runner, clock, program, {}, false, seams.updaterWaitLimitMs);
     // A record that cannot be kept is told, but never changes how the update itself went.
-    if (const QString failure = record.write(outcome); failure.isEmpty())
+    if (const UserText failure = record.write(outcome); failure.isEmpty())
         streams.out << "Update record written to " << QDir::toNativeSeparators(record.folder()) << ".\n";
     else
-        streams.err << texts(1062).arg(failure) << '\n';
+        streams.err << texts.format(UserText(1062).arg(failure)) << '\n';
     if (!outcome.started) {
         streams.err << texts(1039) << program << '\n' << outcome.failure << '\n';
         return CliRefused;

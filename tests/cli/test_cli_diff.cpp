@@ -55,8 +55,8 @@ struct Plant {
         outcome.exitStatus = exitStatus;
         outcome.elapsedMs = 2300;
         outcome.limitMs = 150000;
-        if (const QString failure = writer.write(outcome); !failure.isEmpty())
-            qFatal("%s", qPrintable(failure));
+        if (const UserText failure = writer.write(outcome); !failure.isEmpty())
+            qFatal("%s", qPrintable(inEnglish(failure)));
         return writer.folder();
     }
 

@@ -150,10 +150,9 @@ ConfigurationDiff ConfigurationDiff::compare(const DiffInput &older, const DiffI
         if (counterpart.isEmpty()) {
             const QString name = imageKind(parameterBlock ? image.parameterImage : image.mqttImage, parameterBlock);
             diff.error = other.kind == DiffInput::Kind::Image
-                ? u"%1 is a %2 image and %3 a %4 image: only images of the same kind can be compared"_s.arg(
-                      native(image.path), name, native(other.path),
-                      imageKind(parameterBlock ? other.mqttImage : other.parameterImage, !parameterBlock))
-                : u"%1 holds no %2 to compare %3 with"_s.arg(native(other.path), name, native(image.path));
+                ? UserText(1092).arg(native(image.path)).arg(name).arg(native(other.path))
+                      .arg(imageKind(parameterBlock ? other.mqttImage : other.parameterImage, !parameterBlock))
+                : UserText(1093).arg(native(other.path)).arg(name).arg(native(image.path));
             return diff;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/UserText.h"
 #include "core/diff/DiffEntry.h"
 
 #include <QJsonObject>
@@ -36,7 +37,7 @@ public:
 
     QList<DiffEntry> entries;
     // Why the two cannot be compared; the inputs' own faults are theirs to tell.
-    QString error;
+    UserText error;
     QString olderPath;
     QString newerPath;
     QString olderKind;

@@ -1,5 +1,6 @@
 #include "DiffInput.h"
 
+#include "core/base/FileSaving.h"
 #include "core/params/ParGenFile.h"
 #include "core/records/UpdateHistory.h"
 #include "core/topics/TopicFile.h"
@@ -69,15 +70,14 @@ DiffInput DiffInput::load(const QString &path, const TextTable &texts, const Dif
             return loadConfiguration(path, texts, alike);
         DiffInput input;
         input.path = path;
-        input.error = u"%1: neither a configuration folder (no ParGen.xml, no MQTT_Set_Topic.xml) nor an update "
-                      "record (no record.json)"_s.arg(native(path));
+        input.error = UserText(1088).arg(native(path));
         return input;
     }
     if (info.isFile())
         return loadImage(path, alike);
     DiffInput input;
     input.path = path;
-    input.error = u"%1: no such file or folder"_s.arg(native(path));
+    input.error = UserText(1089).arg(native(path));
     return input;
 }
 
@@ -107,7 +107,7 @@ bool DiffInput::readSources(
     TopicTable subscribe(TopicTableKind::Subscribe);
     const TopicLoadReport report = TopicFile::load(topicsPath, publish, subscribe);
     if (!report.complete()) {
-        error = native(topicsPath) + u": "_s + report.message(texts).trimmed().replace(u'\n', u"; "_s);
+        error = UserText::words(native(topicsPath) + u": "_s + report.message(texts).trimmed().replace(u'\n', u"; "_s));
         return false;
     }
     publishRules = rulesOf(publish);
@@ -121,7 +121,7 @@ bool DiffInput::readImage(const QString &file, bool required, const DiffInput *a
     if (!image.exists() && !required)
         return true;
     if (!image.open(QIODevice::ReadOnly)) {
-        error = u"%1: %2"_s.arg(native(file), image.errorString());
+        error = cannotRead(file, UserText::words(image.errorString()));
         return false;
     }
     const QByteArray bytes = image.readAll();
@@ -142,8 +142,7 @@ bool DiffInput::readImage(const QString &file, bool required, const DiffInput *a
     }
     ImageInspection inspection = ImageDecoder::inspect(bytes);
     if (!inspection.ok()) {
-        error = u"%1: not a device image the compiler writes: %2 (offset %3)"_s.arg(native(file), inspection.error)
-                    .arg(inspection.errorOffset);
+        error = UserText(1090).arg(native(file)).arg(inspection.error).arg(inspection.errorOffset);
         return false;
     }
     if (inspection.image == ImageInspection::Image::ParameterBlock) {
@@ -177,7 +176,7 @@ DiffInput DiffInput::loadRecord(const QString &folder, const TextTable &texts, c
     input.kind = Kind::Record;
     HistoryEntry entry = UpdateHistory::read(folder, true);
     if (!entry.ok()) {
-        input.error = u"%1: a damaged update record: %2"_s.arg(native(folder), entry.error);
+        input.error = UserText(1091).arg(native(folder)).arg(entry.error);
         return input;
     }
     input.record = std::move(entry.record);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/UserText.h"
 #include "core/compiler/ImageDecoder.h"
 #include "core/params/ParameterSet.h"
 #include "core/records/UpdateRecord.h"
@@ -34,7 +35,7 @@ public:
     QString path;
     Kind kind = Kind::Configuration;
     // Why it cannot be compared, naming the file at fault; empty when it can.
-    QString error;
+    UserText error;
 
     // Configurations and records: the values as the parameters window reads them, and the rules
     // of the publish and subscribe tables as their rows hold them (field order).

@@ -42,7 +42,7 @@ QString UpdatePreview::summary(const TextTable &texts) const
         return changeCount == 0 ? texts(noChangesText).arg(address, base->timeText())
                                 : texts(changesText).arg(address, base->timeText()).arg(changeCount);
     case State::Unavailable:
-        return texts(unavailableText).arg(error);
+        return texts.format(UserText(unavailableText).arg(error));
     }
     return {};
 }

@@ -28,5 +28,5 @@ public:
     QStringList lines;
     int changeCount = 0;
     // Why the changes cannot be told (a damaged record, an unreadable file).
-    QString error;
+    UserText error;
 };

@@ -1,5 +1,6 @@
 #include "UpdateHistory.h"
 
+#include "core/base/FileSaving.h"
 #include "core/update/IpAddress.h"
 
 #include <QCryptographicHash>
@@ -22,9 +23,9 @@ HistoryEntry UpdateHistory::read(const QString &recordFolder, bool verifyFiles)
     const QDir folder(recordFolder);
     QFile summary(folder.filePath(UpdateRecord::summaryFileName()));
     if (!summary.open(QIODevice::ReadOnly)) {
-        entry.error = summary.exists() ? u"%1 cannot be read: %2"_s.arg(UpdateRecord::summaryFileName(), summary.errorString())
-                                       : u"no %1: not an update record, or one whose writing was cut short"_s.arg(
-                                             UpdateRecord::summaryFileName());
+        entry.error = summary.exists()
+            ? cannotRead(summary.fileName(), UserText::words(summary.errorString()))
+            : UserText(1079).arg(UpdateRecord::summaryFileName());
         return entry;
     }
     std::optional<UpdateRecord> record = UpdateRecord::fromJson(summary.readAll(), entry.error);
@@ -36,13 +37,12 @@ HistoryEntry UpdateHistory::read(const QString &recordFolder, bool verifyFiles)
                 continue;
             QFile file(folder.filePath(recorded.name));
             if (!file.open(QIODevice::ReadOnly)) {
-                entry.error = u"%1 is missing from the record"_s.arg(recorded.name);
+                entry.error = UserText(1086).arg(recorded.name);
                 return entry;
             }
             const QByteArray content = file.readAll();
             if (QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex() != recorded.sha256) {
-                entry.error = u"%1 does not match its SHA-256 in %2: it was changed or damaged"_s.arg(
-                    recorded.name, UpdateRecord::summaryFileName());
+                entry.error = UserText(1087).arg(recorded.name).arg(UpdateRecord::summaryFileName());
                 return entry;
             }
         }

@@ -10,7 +10,7 @@
 struct HistoryEntry {
     QString folder;
     std::optional<UpdateRecord> record;
-    QString error;
+    UserText error;
 
     bool ok() const { return record.has_value(); }
 };

@@ -124,33 +124,30 @@ QJsonObject UpdateRecord::toJsonObject() const
         { u"updater"_s, ending } };
 }
 
-std::optional<UpdateRecord> UpdateRecord::fromJson(const QByteArray &json, QString &error)
+std::optional<UpdateRecord> UpdateRecord::fromJson(const QByteArray &json, UserText &error)
 {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        error = u"%1 is not valid JSON: %2 at byte %3"_s.arg(summaryFileName(), parseError.errorString())
-                    .arg(parseError.offset);
+        error = UserText(1074).arg(summaryFileName()).arg(parseError.errorString()).arg(parseError.offset);
         return std::nullopt;
     }
     const QJsonObject root = document.object();
     if (root.value(u"format"_s).toString() != formatName()) {
-        error = u"%1 is not the summary of an update record"_s.arg(summaryFileName());
+        error = UserText(1075).arg(summaryFileName());
         return std::nullopt;
     }
     const int version = root.value(u"formatVersion"_s).toInt(-1);
     if (version != FormatVersion) {
         error = version > FormatVersion
-            ? u"%1 has format version %2, newer than this program reads (%3)"_s.arg(summaryFileName())
-                  .arg(version)
-                  .arg(FormatVersion)
-            : u"%1 has no valid format version"_s.arg(summaryFileName());
+            ? UserText(1076).arg(summaryFileName()).arg(version).arg(FormatVersion)
+            : UserText(1077).arg(summaryFileName());
         return std::nullopt;
     }
 
     // Every field is checked: a damaged summary must be named, never half read.
     auto fault = [&](const QString &field) {
-        error = u"%1: the field %2 is missing or not valid"_s.arg(summaryFileName(), field);
+        error = UserText(1078).arg(summaryFileName()).arg(field);
         return std::nullopt;
     };
     UpdateRecord record;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/UserText.h"
 #include "core/update/StartProgram.h"
 #include "core/update/UpdateJob.h"
 
@@ -61,5 +62,5 @@ struct UpdateRecord {
     QJsonObject toJsonObject() const;
     QByteArray toJson() const;
     // The summary in a record.json; nothing, with the reason in error, for a damaged or foreign one.
-    static std::optional<UpdateRecord> fromJson(const QByteArray &json, QString &error);
+    static std::optional<UpdateRecord> fromJson(const QByteArray &json, UserText &error);
 };

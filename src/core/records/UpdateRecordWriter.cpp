@@ -61,13 +61,13 @@ void UpdateRecordWriter::take(RecordedFile::Role role, const QString &path, bool
     m_contents.append(content);
 }
 
-QString UpdateRecordWriter::write(const ProgramRunOutcome &outcome)
+UserText UpdateRecordWriter::write(const ProgramRunOutcome &outcome)
 {
     m_folder.clear();
     m_record.updater = outcome;
     const QString updates = UpdateHistory::updatesFolder(m_configurationFolder);
     if (!QDir().mkpath(updates))
-        return u"Cannot create the folder %1"_s.arg(QDir::toNativeSeparators(updates));
+        return UserText(90).arg(QDir::toNativeSeparators(updates));
 
     // Two updates of the same device within a second keep two records.
     const QString base = QDir(updates).filePath(m_record.folderName());
@@ -75,9 +75,9 @@ QString UpdateRecordWriter::write(const ProgramRunOutcome &outcome)
     for (int suffix = 2; QFileInfo::exists(folder); ++suffix)
         folder = base + u'_' + QString::number(suffix);
     if (!QDir().mkdir(folder))
-        return u"Cannot create the folder %1"_s.arg(QDir::toNativeSeparators(folder));
+        return UserText(90).arg(QDir::toNativeSeparators(folder));
 
-    QString failure;
+    UserText failure;
     for (qsizetype index = 0; index < m_record.files.size() && failure.isEmpty(); ++index) {
         const RecordedFile &recorded = m_record.files.at(index);
         if (recorded.copied)

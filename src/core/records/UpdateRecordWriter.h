@@ -23,7 +23,7 @@ public:
     // Writes the record with how the updater ended, through the safe-save path, record.json last.
     // Returns an empty text, or why it could not be written; nothing is left behind then. A
     // record never stops or fails the update itself: the caller only reports the failure.
-    QString write(const ProgramRunOutcome &outcome);
+    UserText write(const ProgramRunOutcome &outcome);
     // The record's folder after a successful write.
     QString folder() const { return m_folder; }
 

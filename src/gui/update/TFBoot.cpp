@@ -12,6 +12,7 @@
 #include "core/update/UpdateJob.h"
 #include "gui/update/UpdateChangesPanel.h"
 #include "gui/update/UpdaterProgressDialog.h"
+#include "gui/widgets/ByteEdit.h"
 #include "gui/widgets/WindowParts.h"
 
 #include <QCheckBox>
@@ -38,11 +39,6 @@ QFrame *panel(QWidget *parent, const QString &name, int height)
     frame->setFrameShape(QFrame::NoFrame);
     frame->setFixedHeight(height);
     return frame;
-}
-
-bool canTakeFocus(const QWidget *widget)
-{
-    return widget->isVisible() && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus;
 }
 }
 
@@ -192,8 +188,11 @@ void TFBoot::FormShow()
         CB_Update_Options->setCurrentIndex(remembered);
     CB_Update_Option_Read_Back->setChecked(m_context.updateOptions.readBack);
     reloadHistory();
-    if (canTakeFocus(E_IP1))
+    // The preset address is selected, so that an address typed over it replaces it.
+    if (ByteEdit::canTakeFocus(E_IP1)) {
         E_IP1->setFocus();
+        E_IP1->selectAll();
+    }
 }
 
 void TFBoot::showEvent(QShowEvent *event)
@@ -229,9 +228,7 @@ bool TFBoot::KeyPress(QLineEdit *edit, QKeyEvent *event)
 {
     if (event->text() != u".")
         return false;
-    QLineEdit *next = edit == E_IP1 ? E_IP2 : edit == E_IP2 ? E_IP3 : edit == E_IP3 ? E_IP4 : nullptr;
-    if (next && canTakeFocus(next))
-        next->setFocus();
+    ByteEdit::fullStopTyped(edit == E_IP1 ? E_IP2 : edit == E_IP2 ? E_IP3 : edit == E_IP3 ? E_IP4 : nullptr);
     return true;
 }
 
@@ -259,7 +256,7 @@ void TFBoot::Btn_UpdateClick()
     if (m_testRunning)
         return;
     m_lastRun = {};
-    m_recordFailure.clear();
+    m_recordFailure = {};
     showLastRun();
     setTestRunning(true);
     const bool found = Send_Ping();
@@ -274,7 +271,7 @@ void TFBoot::Btn_UpdateClick()
         } else {
             QString message = texts(1037);
             if (!m_test.sendFailure().isEmpty())
-                message += u'\n' + m_test.sendFailure();
+                message += u'\n' + texts.format(m_test.sendFailure());
             m_messages.error(message);
         }
         return;
@@ -283,8 +280,8 @@ void TFBoot::Btn_UpdateClick()
     m_context.settings.ipaddress = host();
     m_context.updateOptions
         = UpdateOptions { CB_Update_Options->currentIndex(), CB_Update_Option_Read_Back->isChecked() };
-    if (const QString failure = Compile_XML_Parameter_New_Boot(); !failure.isEmpty()) {
-        m_messages.error(texts(1038) + failure);
+    if (const UserText failure = Compile_XML_Parameter_New_Boot(); !failure.isEmpty()) {
+        m_messages.error(texts(1038) + texts.format(failure));
         return;
     }
     runUpdater();
@@ -302,7 +299,7 @@ UpdateJob TFBoot::updateJob() const
     return job;
 }
 
-QString TFBoot::Compile_XML_Parameter_New_Boot()
+UserText TFBoot::Compile_XML_Parameter_New_Boot()
 {
     return ::Compile_XML_Parameter_New_Boot(updateJob(), UpdateJob::filePath(m_context.programFolder()));
 }
@@ -350,7 +347,7 @@ void TFBoot::showLastRun()
 {
     QStringList lines { m_lastRun.describe(m_context.texts) };
     if (!m_recordFailure.isEmpty())
-        lines.append(m_context.texts(1062).arg(m_recordFailure));
+        lines.append(m_context.texts.format(UserText(1062).arg(m_recordFailure)));
     lines.removeAll(QString());
     const QString text = lines.join(u'\n');
     L_Update_Result->setText(text);

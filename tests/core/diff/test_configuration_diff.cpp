@@ -50,15 +50,15 @@ struct Configuration {
     QString write(const TemporaryProgramFolder &program, const QString &name) const
     {
         const QString folder = program.makeFolder(name);
-        if (const QString failure = ParGenFile::write(parameters, QDir(folder).filePath(u"ParGen.xml"_s)); !failure.isEmpty())
-            qFatal("%s", qPrintable(failure));
+        if (const UserText failure = ParGenFile::write(parameters, QDir(folder).filePath(u"ParGen.xml"_s)); !failure.isEmpty())
+            qFatal("%s", qPrintable(inEnglish(failure)));
         TopicTable publishTable(TopicTableKind::Publish);
         TopicTable subscribeTable(TopicTableKind::Subscribe);
         for (int row = 0; row < publish.size(); ++row)
             publishTable.setRowCells(row + 1, publish.at(row));
-        if (const QString failure = TopicFile::save(QDir(folder).filePath(u"MQTT_Set_Topic.xml"_s), publishTable, subscribeTable);
+        if (const UserText failure = TopicFile::save(QDir(folder).filePath(u"MQTT_Set_Topic.xml"_s), publishTable, subscribeTable);
             !failure.isEmpty())
-            qFatal("%s", qPrintable(failure));
+            qFatal("%s", qPrintable(inEnglish(failure)));
         return folder;
     }
 
@@ -162,7 +162,7 @@ void TestConfigurationDiff::configurations()
     // Compiled, so the images are compared too; the lines above are only the sources' part.
     const DiffInput older = DiffInput::load(before.compile(program, u"A"_s), texts);
     const DiffInput newer = DiffInput::load(after.compile(program, u"B"_s), texts);
-    QVERIFY2(older.ok() && newer.ok(), qPrintable(older.error + newer.error));
+    QVERIFY2(older.ok() && newer.ok(), qPrintable(inEnglish(older.error) + inEnglish(newer.error)));
 
     const ConfigurationDiff sources = ConfigurationDiff::compare(older, newer, { showSecrets, false });
     QVERIFY(sources.ok());
@@ -192,7 +192,7 @@ void TestConfigurationDiff::imagesOfDifferentSizes()
     const QString b = after.compile(program, u"B"_s);
     const DiffInput older = DiffInput::load(QDir(a).filePath(u"bin/bank2.bin"_s), texts);
     const DiffInput newer = DiffInput::load(QDir(b).filePath(u"bin/bank2.bin"_s), texts);
-    QVERIFY2(older.ok() && newer.ok(), qPrintable(older.error + newer.error));
+    QVERIFY2(older.ok() && newer.ok(), qPrintable(inEnglish(older.error) + inEnglish(newer.error)));
     QVERIFY(older.mqttImage.size() < newer.mqttImage.size());
 
     const ConfigurationDiff diff = ConfigurationDiff::compare(older, newer);
@@ -256,7 +256,7 @@ void TestConfigurationDiff::inputsThatCannotBeCompared()
     }
     const DiffInput older = DiffInput::load(bad, texts);
     const DiffInput newer = DiffInput::load(good, texts);
-    const QString error = !older.ok() ? older.error : ConfigurationDiff::compare(older, newer).error;
+    const QString error = inEnglish(!older.ok() ? older.error : ConfigurationDiff::compare(older, newer).error);
     QVERIFY2(error.contains(reason), qPrintable(error));
     // Named with the file at fault.
     QVERIFY2(error.contains(QDir::toNativeSeparators(bad)), qPrintable(error));

@@ -88,8 +88,8 @@ QString writeRecord(const Installation &installation, const QDateTime &time, con
     outcome.exitStatus = exitStatus;
     outcome.elapsedMs = 1200;
     outcome.limitMs = updaterWaitLimitMs;
-    if (const QString failure = writer.write(outcome); !failure.isEmpty())
-        qFatal("%s", qPrintable(failure));
+    if (const UserText failure = writer.write(outcome); !failure.isEmpty())
+        qFatal("%s", qPrintable(inEnglish(failure)));
     return writer.folder();
 }
 }
@@ -141,12 +141,12 @@ void TestUpdateRecords::recordKeepsWhatTheJobSent()
     UpdateRecordWriter writer(job, time);
     const ProgramRunOutcome outcome = installation.run(limitMs);
     QVERIFY(outcome.started);
-    QCOMPARE(writer.write(outcome), QString());
+    QCOMPARE(writer.write(outcome), UserText());
 
     // A file name on every system: no colon in the time.
     QCOMPARE(writer.folder(), QDir(installation.updates()).filePath(u"20250114T093015Z_127.0.0.1"_s));
     const HistoryEntry entry = UpdateHistory::read(writer.folder(), true);
-    QVERIFY2(entry.ok(), qPrintable(entry.error));
+    QVERIFY2(entry.ok(), qPrintable(inEnglish(entry.error)));
     const UpdateRecord &record = *entry.record;
     QCOMPARE(record.time, time);
     QCOMPARE(record.deviceAddress, u"127.0.0.1"_s);
@@ -228,7 +228,7 @@ void TestUpdateRecords::recordThatCannotBeWrittenLeavesNothing()
     ProgramRunOutcome outcome;
     outcome.started = outcome.ended = true;
     outcome.exitStatus = 0;
-    QString failure;
+    UserText failure;
     {
         std::optional<FileSizeLimit> limit;
         if (fileSizeLimit > 0) {
@@ -239,7 +239,7 @@ void TestUpdateRecords::recordThatCannotBeWrittenLeavesNothing()
         failure = writer.write(outcome);
     }
     QVERIFY(!failure.isEmpty());
-    QVERIFY2(failure.contains(QDir::toNativeSeparators(installation.updates())), qPrintable(failure));
+    QVERIFY2(inEnglish(failure).contains(QDir::toNativeSeparators(installation.updates())), qPrintable(inEnglish(failure)));
     QVERIFY(writer.folder().isEmpty());
     // No half record is left to be taken for a whole one.
     if (!updatesIsAFile)
@@ -281,7 +281,7 @@ void TestUpdateRecords::damagedRecordsAreNamed()
 
     const HistoryEntry entry = UpdateHistory::read(damaged, true);
     QVERIFY(!entry.ok());
-    QVERIFY2(entry.error.contains(reason), qPrintable(entry.error));
+    QVERIFY2(inEnglish(entry.error).contains(reason), qPrintable(inEnglish(entry.error)));
 
     // The listing reads only the summaries, and keeps a damaged record in its place by time.
     const QList<HistoryEntry> history = UpdateHistory::list(installation.configuration);
