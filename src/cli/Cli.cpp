@@ -12,6 +12,8 @@ const QList<CliCommand> &cliCommands()
         compileCommand(),
         inspectCommand(),
         updateCommand(),
+        historyCommand(),
+        diffCommand(),
         checkUpdateCommand(),
         textsCommand(),
     };

@@ -33,3 +33,5 @@ CliCommand updateCommand();
 CliCommand compileCommand();
 CliCommand inspectCommand();
 CliCommand validateCommand();
+CliCommand diffCommand();
+CliCommand historyCommand();
