@@ -33,3 +33,4 @@ CliCommand updateCommand();
 CliCommand compileCommand();
 CliCommand inspectCommand();
 CliCommand validateCommand();
+CliCommand checkBrokerCommand();
