@@ -80,7 +80,7 @@ void BrokerCheckWorker::run(QDeadlineTimer deadline, const std::atomic_bool &can
     MqttSession session(*mosquitto, canceled, deadline);
     // The check's own client id starts a clean session, so it leaves nothing behind on the broker.
     const bool deviceId = m_options.clientIdKind == BrokerClientIdKind::Device;
-    const MqttSession::Connection connection{host, values.port, m_clientId, deviceId ? m_input.cleanSession : true,
+    const MqttSession::Connection connection{probe.connectedAddress(), values.port, m_clientId, deviceId ? m_input.cleanSession : true,
                                              values.keepAlive};
     if (!report(session.connect(m_input, connection, tls ? &*tls : nullptr)))
         return remainingNotRun(BrokerMessage::EarlierStepFailed);

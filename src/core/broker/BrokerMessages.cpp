@@ -63,6 +63,7 @@ constexpr Entry entries[] = {
     {BrokerMessage::ServerWrongHost, 488, u"server-wrong-host"},
     {BrokerMessage::ServerVerifyFailed, 489, u"server-verify-failed"},
     {BrokerMessage::ClientCertificateAsked, 490, u"client-certificate-asked"},
+    {BrokerMessage::ClientCertificateUnusable, 427, u"client-certificate-unusable"},
     {BrokerMessage::ClientCertificateRefused, 491, u"client-certificate-refused"},
     {BrokerMessage::HandshakeFailed, 492, u"handshake-failed"},
     {BrokerMessage::NotTls, 493, u"not-tls"},

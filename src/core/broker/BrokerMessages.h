@@ -63,6 +63,7 @@ enum class BrokerMessage {
     ServerWrongHost, // %1 host
     ServerVerifyFailed, // %1 reason
     ClientCertificateAsked,
+    ClientCertificateUnusable,
     ClientCertificateRefused, // %1 reason
     HandshakeFailed, // %1 reason
     NotTls,

@@ -217,7 +217,7 @@ BrokerStepReport MqttSession::connect(const BrokerCheckInput &input, const Conne
     }
     if (!m_connackReceived) {
         if (tls && tls->observations().clientCertificateAsked && !tls->hasClientCertificate())
-            step.fail(BrokerMessage::ClientCertificateAsked);
+            step.fail(tls->missingClientCertificate());
         else
             step.fail(BrokerMessage::ConnectionClosed, {plain(lostReason())});
         return step;

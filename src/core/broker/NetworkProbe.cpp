@@ -276,6 +276,7 @@ BrokerStepReport NetworkProbe::connectTcp(const QString &host, quint16 port)
             }
         }
         if (error == 0) {
+            m_connectedAddress = address.toString();
             step.elapsedMs = clock.elapsed();
             step.info(BrokerMessage::TcpConnected,
                       {plain(address.toString()), BrokerArgument::number(port), BrokerArgument::number(step.elapsedMs)});
@@ -294,7 +295,7 @@ BrokerStepReport NetworkProbe::handshake(const TlsLibrary &tls, TlsContext &cont
     BrokerStepReport step;
     step.step = BrokerStep::TlsHandshake;
     context.observations() = {};
-    SSL *ssl = context.newProbe(m_socket, host);
+    SSL *ssl = context.newProbe(m_socket);
     if (!ssl) {
         step.fail(BrokerMessage::HandshakeFailed, {plain(tls.lastErrorReason())});
         close();
@@ -365,7 +366,7 @@ BrokerStepReport NetworkProbe::handshake(const TlsLibrary &tls, TlsContext &cont
 
     if (!done) {
         if (certificateAlert(failure) && context.observations().clientCertificateAsked && !context.hasClientCertificate())
-            step.fail(BrokerMessage::ClientCertificateAsked);
+            step.fail(context.missingClientCertificate());
         else if (certificateAlert(failure) && context.hasClientCertificate())
             step.fail(BrokerMessage::ClientCertificateRefused, {plain(failure)});
         else if (notTls(failure))
@@ -401,7 +402,7 @@ BrokerStepReport NetworkProbe::handshake(const TlsLibrary &tls, TlsContext &cont
             addVerifyFinding(step, tls, error.code, host, descriptions.value(error.depth));
     }
     if (context.observations().clientCertificateAsked && !context.hasClientCertificate())
-        step.warn(BrokerMessage::ClientCertificateAsked);
+        step.warn(context.missingClientCertificate());
 
     tls.SSL_shutdown(ssl);
     tls.SSL_free(ssl);

@@ -27,6 +27,8 @@ public:
     // Over the connection connectTcp made; the connection is closed afterwards.
     BrokerStepReport handshake(const TlsLibrary &tls, TlsContext &context, const QString &host, bool serverAuthentication);
     void close();
+    // The address connectTcp reached, which the MQTT connection uses too.
+    const QString &connectedAddress() const { return m_connectedAddress; }
 
     bool canceled() const { return m_canceled.load(); }
 
@@ -38,4 +40,5 @@ private:
     QDeadlineTimer m_deadline;
     QList<QHostAddress> m_addresses;
     qintptr m_socket = -1;
+    QString m_connectedAddress;
 };

@@ -11,6 +11,7 @@ namespace {
 struct CallbackState {
     const TlsLibrary *tls;
     TlsObservations *observations;
+    QByteArray serverName; // empty for an address
 };
 
 CallbackState *stateOf(const TlsLibrary *tls, SSL_CTX *context)
@@ -38,6 +39,19 @@ int recordVerifyError(int preverifyOk, X509_STORE_CTX *store)
     return 1;
 }
 
+// Names the host at the start of every handshake: the client library connects to an address
+// and would send that instead.
+void nameServer(const SSL *constSsl, int where, int)
+{
+    if (!(where & SSL_CB_HANDSHAKE_START))
+        return;
+    const TlsLibrary *tls = library();
+    auto *ssl = const_cast<SSL *>(constSsl);
+    CallbackState *state = stateOf(tls, tls->SSL_get_SSL_CTX(ssl));
+    tls->SSL_ctrl(ssl, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
+                  state->serverName.isEmpty() ? nullptr : state->serverName.data());
+}
+
 int noteClientCertificateAsked(SSL *ssl, X509 **, EVP_PKEY **)
 {
     const TlsLibrary *tls = library();
@@ -55,11 +69,14 @@ int noteSessionTicket(SSL *ssl, SSL_SESSION *)
 
 TlsContext::TlsContext(const TlsLibrary &tls, const BrokerCheckInput &input, const QString &host)
     : m_tls(tls)
+    , m_clientAuthentication(input.clientAuthentication)
 {
     m_context = tls.SSL_CTX_new(tls.TLS_client_method());
     if (!m_context)
         return;
-    tls.SSL_CTX_set_ex_data(m_context, 0, new CallbackState{&tls, &m_observations});
+    tls.SSL_CTX_set_ex_data(m_context, 0,
+                            new CallbackState{&tls, &m_observations, QHostAddress(host).isNull() ? host.toUtf8() : QByteArray()});
+    tls.SSL_CTX_set_info_callback(m_context, nameServer);
     tls.SSL_CTX_ctrl(m_context, SSL_CTRL_SET_MIN_PROTO_VERSION, TLS1_2_VERSION, nullptr);
     // Session tickets tell that the broker accepted the handshake; they reach the callback only
     // with the client side of the session cache on.
@@ -108,17 +125,12 @@ TlsContext::~TlsContext()
     m_tls.SSL_CTX_free(m_context);
 }
 
-ssl_st *TlsContext::newProbe(qintptr socket, const QString &host)
+ssl_st *TlsContext::newProbe(qintptr socket)
 {
     SSL *ssl = m_tls.SSL_new(m_context);
     if (!ssl)
         return nullptr;
     m_tls.SSL_set_fd(ssl, int(socket));
-    // A name is sent for brokers that serve several; an address may not be sent.
-    if (QHostAddress(host).isNull()) {
-        const QByteArray name = host.toUtf8();
-        m_tls.SSL_ctrl(ssl, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name, const_cast<char *>(name.constData()));
-    }
     m_tls.SSL_set_verify(ssl, SSL_VERIFY_PEER, recordVerifyError);
     return ssl;
 }

@@ -57,6 +57,7 @@
     X(SSL_CTX_set_client_cert_cb)                                                                                    \
     X(SSL_CTX_sess_set_new_cb)                                                                                       \
     X(SSL_CTX_get0_param)                                                                                            \
+    X(SSL_CTX_set_info_callback)                                                                                     \
     X(SSL_CTX_set_ex_data)                                                                                           \
     X(SSL_CTX_get_ex_data)                                                                                           \
     X(SSL_new)                                                                                                       \

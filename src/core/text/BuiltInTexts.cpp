@@ -105,6 +105,7 @@ constexpr BuiltInText entries[] = {
     {424, u"on"},
     {425, u"off"},
     {426, u"none"},
+    {427, u"Client Authentication is on, but Client Certificate and Client Key cannot be used (see the values): none was sent, and the broker asks for one"},
     {428, u"MQTT"},
     {429, u"Server URL"},
     {430, u"Insert the URL or IP Address of MQTT server"},
