@@ -28,6 +28,7 @@ constexpr int windDownMs = 1500;
 // outlives this object when a worker is left to end on its own.
 struct BrokerCheck::Run {
     std::atomic_bool canceled{false};
+    QDeadlineTimer deadline;
     std::mutex mutex;
     std::condition_variable ended;
     bool done = false;
@@ -94,6 +95,7 @@ void BrokerCheck::start(const BrokerCheckInput &input, const BrokerCheckOptions 
     m_timeout.start(options.timeoutMs);
 
     const QDeadlineTimer deadline(options.timeoutMs - workerMargin(options.timeoutMs));
+    run->deadline = deadline;
     run->thread = std::thread([run, worker = BrokerCheckWorker(input, options, m_report.clientId), deadline] {
         worker.run(deadline, run->canceled, [&run](const BrokerStepReport &step) {
             run->post([run, step] {
@@ -127,8 +129,10 @@ void BrokerCheck::receiveStep(const std::shared_ptr<Run> &run, const BrokerStepR
 
 void BrokerCheck::receiveEnd(const std::shared_ptr<Run> &run)
 {
+    // A worker that ran out of time tells which step went unanswered; the check timed out all the
+    // same, as when the time-out here comes first.
     if (run == m_current && m_running)
-        finish(BrokerEnding::Completed);
+        finish(run->deadline.hasExpired() ? BrokerEnding::TimedOut : BrokerEnding::Completed);
 }
 
 void BrokerCheck::finish(BrokerEnding ending)
@@ -136,8 +140,7 @@ void BrokerCheck::finish(BrokerEnding ending)
     m_timeout.stop();
     stopCurrent();
     m_running = false;
-    m_report.ending = ending;
-    m_report.completeWithNotRun();
+    m_report.complete(ending);
     emit finished(m_report);
 }
 

@@ -44,12 +44,25 @@ BrokerVerdict BrokerReport::overall() const
     return worst;
 }
 
-void BrokerReport::completeWithNotRun()
+void BrokerReport::complete(BrokerEnding how)
 {
+    ending = how;
+    bool failed = !steps.isEmpty() && steps.constLast().failed();
     for (int index = int(steps.size()); index < BrokerStepCount; ++index) {
-        BrokerStepReport step;
-        step.step = static_cast<BrokerStep>(index);
-        step.verdict = BrokerVerdict::NotRun;
-        steps.append(step);
+        const auto step = static_cast<BrokerStep>(index);
+        if (how == BrokerEnding::TimedOut && !failed) {
+            BrokerStepReport running;
+            running.step = step;
+            running.fail(BrokerMessage::NoAnswer);
+            steps.append(running);
+            failed = true;
+        } else if (failed) {
+            steps.append(BrokerStepReport::notRun(step, BrokerMessage::EarlierStepFailed));
+        } else {
+            BrokerStepReport notRun;
+            notRun.step = step;
+            notRun.verdict = BrokerVerdict::NotRun;
+            steps.append(notRun);
+        }
     }
 }

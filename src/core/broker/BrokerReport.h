@@ -88,6 +88,7 @@ struct BrokerReport {
 
     // Failed when a step failed or the check did not complete; Warning when a step warned.
     BrokerVerdict overall() const;
-    // The steps not yet in the report, as not run (after a cancel or a time-out).
-    void completeWithNotRun();
+    // Ends the report: the steps not yet in it are not run. After a time-out the step that was
+    // running failed for want of an answer, unless a step failed already.
+    void complete(BrokerEnding how);
 };

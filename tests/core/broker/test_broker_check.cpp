@@ -113,13 +113,13 @@ private slots:
         clock.start();
         const BrokerReport report = runCheck(input, options);
         const QString text = BrokerReportText::render(report, m_texts);
-        if (qEnvironmentVariableIsSet("SHOWREPORT")) qInfo().noquote() << text;
         QCOMPARE(report.steps.size(), BrokerStepCount);
         QVERIFY2(faults(report) == expectedFaults, qPrintable(faults(report).join(u", "_s) + u"\n"_s + text));
         QCOMPARE(report.overall() == BrokerVerdict::Failed, !expectedFaults.isEmpty());
         // A whole check ends within its time-out, whatever the broker does.
         QVERIFY2(clock.elapsed() < timeoutMs + 1000, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(report.ending, BrokerEnding::Completed);
+        const bool unanswered = expectedFaults.join(u' ').contains(u"no-answer"_s);
+        QCOMPARE(report.ending, unanswered ? BrokerEnding::TimedOut : BrokerEnding::Completed);
 
         if (expectedFaults.isEmpty()) {
             for (const BrokerStepReport &step : report.steps)

@@ -200,6 +200,60 @@ private slots:
         QVERIFY2(text.contains(u"Client Certificate: subject CN=device, issuer CN=QX41058 Test CA"_s), qPrintable(text));
     }
 
+    // A time-out fails the step that was waiting, once; a cancel leaves the rest not run.
+    void reportEndings_data()
+    {
+        QTest::addColumn<int>("ending");
+        QTest::addColumn<bool>("lastStepFailed");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("time-out while connecting") << int(BrokerEnding::TimedOut) << false
+            << QStringList{u"failed:no-answer"_s, u"not-run:earlier-step-failed"_s, u"not-run:earlier-step-failed"_s, u"not-run:earlier-step-failed"_s};
+        QTest::newRow("time-out after a failed step") << int(BrokerEnding::TimedOut) << true
+            << QStringList{u"not-run:earlier-step-failed"_s, u"not-run:earlier-step-failed"_s, u"not-run:earlier-step-failed"_s, u"not-run:earlier-step-failed"_s};
+        QTest::newRow("cancel") << int(BrokerEnding::Canceled) << false
+            << QStringList{u"not-run:"_s, u"not-run:"_s, u"not-run:"_s, u"not-run:"_s};
+    }
+
+    void reportEndings()
+    {
+        QFETCH(int, ending);
+        QFETCH(bool, lastStepFailed);
+        QFETCH(QStringList, expected);
+        BrokerReport report;
+        for (const BrokerStep step : {BrokerStep::Values, BrokerStep::NameResolution, BrokerStep::TcpConnection, BrokerStep::TlsHandshake}) {
+            BrokerStepReport done;
+            done.step = step;
+            report.steps.append(done);
+        }
+        if (lastStepFailed)
+            report.steps.last().fail(BrokerMessage::NotTls);
+        report.complete(BrokerEnding(ending));
+        QCOMPARE(report.steps.size(), BrokerStepCount);
+        QStringList rest;
+        for (int index = 4; index < BrokerStepCount; ++index) {
+            const BrokerStepReport &step = report.steps.at(index);
+            QCOMPARE(int(step.step), index);
+            const QString verdict = step.verdict == BrokerVerdict::Failed ? u"failed"_s : u"not-run"_s;
+            rest.append(verdict + u':' + (step.findings.isEmpty() ? QString() : BrokerMessages::code(step.findings.constFirst().message)));
+        }
+        QCOMPARE(rest, expected);
+        QCOMPARE(report.overall(), BrokerVerdict::Failed);
+        QCOMPARE(int(report.ending), ending);
+    }
+
+    // Every message has a text of its own in the parameters window's blocks, below 5100.
+    void everyMessageHasItsOwnText()
+    {
+        QSet<int> indices;
+        for (int message = 0; message <= int(BrokerMessage::None); ++message) {
+            const int index = BrokerMessages::text(BrokerMessage(message));
+            QVERIFY2((index >= 400 && index < 600) || (index >= 4200 && index < 4300), qPrintable(QString::number(index)));
+            QVERIFY2(!indices.contains(index), qPrintable(QString::number(index)));
+            indices.insert(index);
+            QVERIFY2(!m_texts(index).trimmed().isEmpty(), qPrintable(QString::number(index)));
+        }
+    }
+
     void ownClientIdIsShortAndNew()
     {
         const QString first = BrokerCheck::ownClientId();
