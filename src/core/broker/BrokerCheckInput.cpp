@@ -51,9 +51,11 @@ void BrokerCheckInput::readTopics(const QString &topicsPath, const ParameterSet 
     topicsProblem = loaded.message(texts);
 
     // The topics as the compiled device gets them: without line breaks.
-    for (int row = 1; row < publish.endOfRules(); ++row)
+    const int publishEnd = publish.endOfRules();
+    const int subscribeEnd = subscribe.endOfRules();
+    for (int row = 1; row < publishEnd; ++row)
         publishTopics.append({row, publishTabText, MqttBlock::Strip_Line_Breaks(publish.cell(TopicTable::topicColumn, row)), {}});
-    for (int row = 1; row < subscribe.endOfRules(); ++row) {
+    for (int row = 1; row < subscribeEnd; ++row) {
         subscriptions.append({row, subscribeTabText,
             MqttBlock::Strip_Line_Breaks(subscribe.cell(TopicTable::topicColumn, row)),
             subscribe.cell(subscribe.qosColumn(), row)});

@@ -17,6 +17,7 @@
     X(mosquitto_loop)                                                                                                \
     X(mosquitto_disconnect)                                                                                          \
     X(mosquitto_subscribe)                                                                                           \
+    X(mosquitto_subscribe_multiple)                                                                                  \
     X(mosquitto_publish)                                                                                             \
     X(mosquitto_connect_callback_set)                                                                                \
     X(mosquitto_disconnect_callback_set)                                                                             \

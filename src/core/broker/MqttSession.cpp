@@ -79,7 +79,10 @@ void MqttSession::onSubscribe(mosquitto *, void *session, int messageId, int cou
     const auto pending = self->m_pendingSubscriptions.constFind(messageId);
     if (pending == self->m_pendingSubscriptions.cend())
         return;
-    self->m_granted.insert(pending.value(), count > 0 ? granted[0] : 0x80);
+    // One code per topic, in the order of the SUBSCRIBE; a missing one counts as refused.
+    const QList<int> &subscriptions = pending.value();
+    for (qsizetype index = 0; index < subscriptions.size(); ++index)
+        self->m_granted.insert(subscriptions.at(index), index < count ? granted[index] : 0x80);
     self->m_pendingSubscriptions.erase(pending);
 }
 
@@ -162,6 +165,9 @@ BrokerStepReport MqttSession::connect(const BrokerCheckInput &input, const Conne
         return step;
     }
     m_library.mosquitto_int_option(m_client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    // One SUBSCRIBE per rule goes out at once, not held back until the broker acknowledges the
+    // one before (which a delayed acknowledgement can keep for 40 ms).
+    m_library.mosquitto_int_option(m_client, MOSQ_OPT_TCP_NODELAY, 1);
     m_library.mosquitto_connect_callback_set(m_client, onConnect);
     m_library.mosquitto_disconnect_callback_set(m_client, onDisconnect);
     m_library.mosquitto_subscribe_callback_set(m_client, onSubscribe);
@@ -250,20 +256,35 @@ BrokerStepReport MqttSession::subscribe(const QList<BrokerTopic> &subscriptions,
     m_pendingSubscriptions.clear();
     m_granted.clear();
     QHash<int, QString> refusedBeforeSending;
-    for (qsizetype index = 0; index < subscriptions.size(); ++index) {
-        if (!sendable.value(index))
+    for (int qos = 0; qos <= 2; ++qos) {
+        QList<int> group;
+        QList<QByteArray> topics;
+        for (qsizetype index = 0; index < subscriptions.size(); ++index) {
+            if (sendable.value(index) && BrokerValueCheck::qosOf(subscriptions.at(index).qosText) == qos) {
+                group.append(int(index));
+                topics.append(subscriptions.at(index).topic.toUtf8());
+            }
+        }
+        if (group.isEmpty())
             continue;
-        const BrokerTopic &subscription = subscriptions.at(index);
-        const QByteArray topic = subscription.topic.toUtf8();
+        QList<char *> pointers;
+        for (QByteArray &topic : topics)
+            pointers.append(topic.data());
         int messageId = 0;
-        const int code = m_library.mosquitto_subscribe(m_client, &messageId, topic.constData(),
-                                                       BrokerValueCheck::qosOf(subscription.qosText));
-        if (code == MOSQ_ERR_SUCCESS)
-            m_pendingSubscriptions.insert(messageId, int(index));
-        else if (code == MOSQ_ERR_NO_CONN || code == MOSQ_ERR_CONN_LOST)
-            break;
-        else
-            refusedBeforeSending.insert(int(index), m_library.errorText(code));
+        int code = m_library.mosquitto_subscribe_multiple(m_client, &messageId, int(pointers.size()), pointers.data(), qos,
+                                                          0, nullptr);
+        if (code == MOSQ_ERR_SUCCESS) {
+            m_pendingSubscriptions.insert(messageId, group);
+            continue;
+        }
+        // The library refuses the whole list for one topic it cannot send: find that one.
+        for (qsizetype member = 0; member < group.size() && code != MOSQ_ERR_NO_CONN && code != MOSQ_ERR_CONN_LOST; ++member) {
+            code = m_library.mosquitto_subscribe(m_client, &messageId, topics.at(member).constData(), qos);
+            if (code == MOSQ_ERR_SUCCESS)
+                m_pendingSubscriptions.insert(messageId, {group.at(member)});
+            else
+                refusedBeforeSending.insert(group.at(member), m_library.errorText(code));
+        }
     }
     const Pump result = pump([this] { return m_pendingSubscriptions.isEmpty(); }, m_deadline);
     step.elapsedMs = clock.elapsed();

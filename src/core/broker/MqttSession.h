@@ -37,7 +37,9 @@ public:
     MqttSession &operator=(const MqttSession &) = delete;
 
     BrokerStepReport connect(const BrokerCheckInput &input, const Connection &connection, TlsContext *tls);
-    // Subscribes every sendable rule with its QoS, one SUBSCRIBE each, and names each answer.
+    // Subscribes every sendable rule with its QoS and names the broker's answer to each. Rules of
+    // one QoS go in one SUBSCRIBE, as the answers come in one SUBACK: a broker that holds back
+    // small packets (Nagle) would otherwise answer a long list of rules slowly.
     BrokerStepReport subscribe(const QList<BrokerTopic> &subscriptions, const QList<bool> &sendable);
     BrokerStepReport publish(const QString &topic, const QString &payload, bool retained);
     BrokerStepReport disconnect();
@@ -70,7 +72,7 @@ private:
     int m_lostCode = 0;
     int m_lostErrno = 0;
     QString m_tlsReason;
-    QHash<int, int> m_pendingSubscriptions; // message id -> subscription
+    QHash<int, QList<int>> m_pendingSubscriptions; // message id -> the subscriptions it carries
     QHash<int, int> m_granted; // subscription -> granted QoS
     int m_publishId = -1;
     bool m_published = false;
