@@ -3,6 +3,7 @@
 #include "core/broker/BrokerReportText.h"
 #include "core/text/TextTable.h"
 #include "gui/widgets/WindowParts.h"
+#include "gui/widgets/WrappingItemDelegate.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -75,12 +76,17 @@ BrokerCheckDialog::BrokerCheckDialog(const TextTable &texts, QWidget *parent)
 
     TV_Broker_Steps->setColumnCount(2);
     TV_Broker_Steps->setWordWrap(true);
+    TV_Broker_Steps->setItemDelegate(new WrappingItemDelegate(TV_Broker_Steps));
     TV_Broker_Steps->setUniformRowHeights(false);
     TV_Broker_Steps->setSelectionMode(QAbstractItemView::NoSelection);
     TV_Broker_Steps->setFocusPolicy(Qt::NoFocus);
     TV_Broker_Steps->header()->setStretchLastSection(false);
     TV_Broker_Steps->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     TV_Broker_Steps->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    // The reasons wrap anew whenever the window changes width.
+    connect(TV_Broker_Steps->header(), &QHeaderView::sectionResized, TV_Broker_Steps, [this] {
+        TV_Broker_Steps->doItemsLayout();
+    });
 
     QVBoxLayout *body = titledDialogBody(this, P_Title, QMargins(12, 8, 12, 0));
     body->addWidget(L_Broker_Note);

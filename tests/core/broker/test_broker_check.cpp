@@ -81,6 +81,8 @@ private slots:
         row("everything right over TLS with both authentications", {u"listener=tls-client-certificate"_s, u"tls"_s}, {});
         row("wrong password", {u"password=wrong"_s}, {u"mqtt-connect:connect-refused"_s});
         row("subscribe topic the ACL denies", {u"subscribe2=secret/config"_s}, {u"subscribe:subscribe-refused"_s});
+        row("a rule topic too long for MQTT", {u"subscribe2=plant/"_s + QString(70000, u'x')},
+            {u"subscribe:subscribe-not-sent"_s});
         row("wrong CA", {u"listener=tls"_s, u"tls"_s, u"ca=other-ca.crt"_s}, {u"tls-handshake:server-untrusted"_s});
         row("expired server certificate", {u"listener=tls-expired"_s, u"tls"_s}, {u"tls-handshake:server-expired"_s});
         row("host name mismatch", {u"listener=tls-other-host"_s, u"tls"_s}, {u"tls-handshake:server-wrong-host"_s});
