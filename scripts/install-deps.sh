@@ -8,6 +8,7 @@ packages=(
   libbenchmark-dev hyperfine
   libmosquitto-dev libssl-dev mosquitto mosquitto-clients openssl
   xvfb xauth imagemagick x11-utils xdotool iproute2 iputils-ping python3
+  dpkg-dev file desktop-file-utils appstream
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -78,7 +78,7 @@ int runCheckBroker(const QStringList &arguments, CliStreams &streams)
     const QDir configuration(folder);
     const ParGenReading parameters = ParGenFile::read(configuration.filePath(u"ParGen.xml"_s));
     if (!parameters.ok()) {
-        streams.err << parameters.error << '\n';
+        streams.err << context.texts.format(parameters.error) << '\n';
         return CliRefused;
     }
     BrokerCheckInput input = BrokerCheckInput::fromParameters(parameters.values);

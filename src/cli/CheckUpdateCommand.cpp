@@ -1,5 +1,5 @@
 #include "cli/CliOptions.h"
-#include "core/app/SocketHttpClient.h"
+#include "core/app/NetworkHttpClient.h"
 #include "core/app/VersionCheck.h"
 
 using namespace Qt::StringLiterals;
@@ -13,7 +13,7 @@ int runCheckUpdate(const QStringList &arguments, CliStreams &streams)
         + u" exists, and prints the answer\n(with the download page when there is one). A server that cannot be "
           "reached, or does not answer\nwithin 10 seconds, counts as no newer release."_s);
     const QCommandLineOption serverOption(u"server"_s,
-                                          u"The base address of the server to ask, e.g. http://mirror.example:8080. "
+                                          u"The base address of the server to ask, e.g. http://mirror.example:8080 or https://mirror.example. "
                                           "Default: "_s + ProgramInfo::makerBaseUrl().toString() + u"."_s,
                                           u"URL"_s);
     parser.addOption(serverOption);
@@ -23,14 +23,14 @@ int runCheckUpdate(const QStringList &arguments, CliStreams &streams)
     VersionServer server;
     if (parser.isSet(serverOption)) {
         const QUrl base(parser.value(serverOption), QUrl::StrictMode);
-        if (!base.isValid() || base.scheme() != u"http" || base.host().isEmpty()) {
-            streams.err << arguments.first() << ": --server needs an http address such as http://host:port, not '"
+        if (!base.isValid() || (base.scheme() != u"http" && base.scheme() != u"https") || base.host().isEmpty()) {
+            streams.err << arguments.first() << ": --server needs an http or https address such as http://host:port, not '"
                         << parser.value(serverOption) << "'.\n";
             return CliUsageError;
         }
         server.baseUrl = base;
     }
-    SocketHttpClient client;
+    NetworkHttpClient client;
     server.client = &client;
 
     if (VersionCheck::Check_VersionAndWait(server)) {

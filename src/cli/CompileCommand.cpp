@@ -32,18 +32,17 @@ int runCompile(const QStringList &arguments, CliStreams &streams)
     const QDir configuration(folder);
     const CompileOutcome outcome = compiler.Compile_Configuration(configuration.filePath(u"ParGen.xml"_s),
                                                                    configuration.filePath(u"MQTT_Set_Topic.xml"_s));
-    if (!outcome.ok()) {
-        // The built-in texts are loaded only when a message needs one.
+    // The built-in texts are loaded only when a message needs them.
+    const auto refuse = [&](const UserText &failure) {
         TextTable texts;
-        if (outcome.textIndex != 0)
-            texts.Default_Texts();
-        streams.err << arguments.first() << ": " << outcome.message(texts) << '\n';
+        texts.Default_Texts();
+        streams.err << arguments.first() << ": " << texts.format(failure) << '\n';
         return CliRefused;
-    }
-    if (const QString failure = compiler.Write_Bank_Files(folder); !failure.isEmpty()) {
-        streams.err << arguments.first() << ": " << failure << '\n';
-        return CliRefused;
-    }
+    };
+    if (!outcome.ok())
+        return refuse(outcome.failure);
+    if (const UserText failure = compiler.Write_Bank_Files(folder); !failure.isEmpty())
+        return refuse(failure);
     streams.out << QDir::toNativeSeparators(ConfigurationCompiler::bank1Path(folder)) << "  "
                 << compiler.parameterImage().size() << " bytes\n"
                 << QDir::toNativeSeparators(ConfigurationCompiler::bank2Path(folder)) << "  "

@@ -82,7 +82,7 @@ int runUpdate(const QStringList &arguments, CliStreams &streams)
         } else {
             streams.err << texts(1037) << '\n';
             if (!test.sendFailure().isEmpty())
-                streams.err << test.sendFailure() << '\n';
+                streams.err << texts.format(test.sendFailure()) << '\n';
         }
         return CliRefused;
     }
@@ -95,8 +95,8 @@ int runUpdate(const QStringList &arguments, CliStreams &streams)
     job.masterFolder = context.masterFolder();
     job.configurationFolder = configurationFolder;
     const QString jobPath = UpdateJob::filePath(context.programFolder());
-    if (const QString failure = Compile_XML_Parameter_New_Boot(job, jobPath); !failure.isEmpty()) {
-        streams.err << texts(1038) << failure << '\n';
+    if (const UserText failure = Compile_XML_Parameter_New_Boot(job, jobPath); !failure.isEmpty()) {
+        streams.err << texts(1038) << texts.format(failure) << '\n';
         return CliRefused;
     }
     streams.out << "Update job written to " << QDir::toNativeSeparators(jobPath) << ".\n";

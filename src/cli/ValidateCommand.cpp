@@ -38,7 +38,7 @@ int runValidate(const QStringList &arguments, CliStreams &streams)
 
     const ParGenReading parameters = ParGenFile::read(configuration.filePath(u"ParGen.xml"_s));
     if (!parameters.ok()) {
-        streams.err << parameters.error << '\n';
+        streams.err << context.texts.format(parameters.error) << '\n';
         return CliRefused;
     }
     if (const int fault = Controllo_Dati(parameters.values)) {

@@ -11,6 +11,7 @@ class TestCheckUpdateCommand : public QObject {
 private slots:
     void answers_data();
     void answers();
+    void asksAnHttpsMirror();
     void refusesAnAddressItCannotAsk_data();
     void refusesAnAddressItCannotAsk();
     void help();
@@ -44,7 +45,22 @@ void TestCheckUpdateCommand::answers()
     QCOMPARE(result.out, printed.contains(u"%1"_s) ? printed.arg(base) : printed);
     QVERIFY(result.err.isEmpty());
     QCOMPARE(server.requests.size(), 1);
-    QVERIFY(server.requests.first().startsWith("GET /home/download/GetversionSW.asp?nomesw=QX41058 HTTP/1.0\r\n"));
+    QVERIFY(server.requests.first().startsWith("GET /home/download/GetversionSW.asp?nomesw=QX41058 HTTP/1.1\r\n"));
+}
+
+void TestCheckUpdateCommand::asksAnHttpsMirror()
+{
+    // Nobody listens there: the address is taken, the failed query counts as no newer release.
+    quint16 port = 0;
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        port = closed.serverPort();
+    }
+    const CliRun result = run({u"--server"_s, u"https://127.0.0.1:%1/mirror"_s.arg(port)});
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.out, u"No newer release is available.\n"_s);
+    QVERIFY(result.err.isEmpty());
 }
 
 void TestCheckUpdateCommand::refusesAnAddressItCannotAsk_data()

@@ -184,7 +184,7 @@ private:
             else
                 values.setText(tag, value);
         }
-        [&] { QCOMPARE(ParGenFile::write(values, folder + u"/ParGen.xml"_s), QString()); }();
+        [&] { QVERIFY(ParGenFile::write(values, folder + u"/ParGen.xml"_s).isEmpty()); }();
         const QByteArray rule = "<row Topic=\"%1\" Retained=\"N\" QoS=\"1\" Mnemonic=\"m\"/>";
         QByteArray rules = QByteArray(rule).replace("%1", "plant/+/cmd");
         if (deniedRule)

@@ -48,7 +48,7 @@ QString icmpUnavailable()
     return u"the stand-in updater is a shell script"_s;
 #endif
     IcmpPinger pinger;
-    return pinger.send(0x7F000001, 0, "probe");
+    return inEnglish(pinger.send(0x7F000001, 0, "probe"));
 }
 }
 
@@ -122,7 +122,7 @@ void TestUpdateCommand::updatesThroughTheUpdater()
 
     // The updater found the job in place when it ran.
     const XmlReadResult job = readXmlFile(installation.program.filePath(u"seen.xml"_s));
-    QVERIFY2(job.ok(), qPrintable(job.describeError()));
+    QVERIFY2(job.ok(), qPrintable(inEnglish(job.describeError())));
     QCOMPARE(job.root->childText(u"IP_Address_Dev"), u"127.0.0.1"_s);
     const XmlElement *operations = job.root->firstChild(u"Operations");
     QCOMPARE(operations->children.size(), 2);

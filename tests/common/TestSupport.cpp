@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "core/app/Startup.h"
+#include "core/text/TextTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,8 @@
 #include <csignal>
 #include <sys/resource.h>
 #endif
+
+using namespace Qt::StringLiterals;
 
 void RecordingMessages::error(const QString &text)
 {
@@ -119,4 +122,21 @@ AppContext startedProgram(const QString &programFolder)
     AppContext context(programFolder);
     startProgram(context);
     return context;
+}
+
+QString inEnglish(const UserText &sentence)
+{
+    static const TextTable english = [] {
+        TextTable table;
+        table.Default_Texts();
+        return table;
+    }();
+    return english.format(sentence);
+}
+
+char *toString(const UserText &sentence)
+{
+    const QString shown = sentence.isEmpty() ? u"(nothing)"_s
+                                             : u"text %1: \"%2\""_s.arg(sentence.index()).arg(inEnglish(sentence));
+    return qstrdup(shown.toUtf8().constData());
 }

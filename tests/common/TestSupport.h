@@ -52,6 +52,11 @@ private:
 
 QByteArray readWholeFile(const QString &path);
 
+// A sentence of the core as the built-in English words it, for checks and test reports.
+QString inEnglish(const UserText &sentence);
+// How QCOMPARE shows a sentence: in English, with its text index.
+char *toString(const UserText &sentence);
+
 // The program state over a program folder, after the start-up sequence the configurator runs.
 AppContext startedProgram(const QString &programFolder);
 

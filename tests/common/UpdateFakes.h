@@ -54,11 +54,11 @@ public:
         qint64 sentAt;
     };
 
-    QString send(quint32 address, quint16 sequence, const QByteArray &payload) override
+    UserText send(quint32 address, quint16 sequence, const QByteArray &payload) override
     {
         const QChar step = m_script.at(qMin<qsizetype>(m_asked++, m_script.size() - 1));
         if (step == u'E')
-            return QStringLiteral("Network is unreachable");
+            return UserText::words(QStringLiteral("Network is unreachable"));
         requests.append({ address, sequence, payload, m_clock.now });
         m_answers = step == u'R';
         m_pending = true;

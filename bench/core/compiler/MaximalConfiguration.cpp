@@ -1,6 +1,7 @@
 #include "MaximalConfiguration.h"
 
 #include "core/base/FileSaving.h"
+#include "core/text/TextTable.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -28,6 +29,18 @@ QString pem(const QString &label, int size)
 QString octet(int i)
 {
     return QString::number(i);
+}
+}
+
+namespace {
+QString saved(const QDomDocument &document, const QString &path)
+{
+    const UserText failure = saveXmlFile(document, path);
+    if (failure.isEmpty())
+        return {};
+    TextTable english;
+    english.Default_Texts();
+    return english.format(failure);
 }
 }
 
@@ -134,7 +147,7 @@ QString writeMaximalConfiguration(const QString &folder)
             element.appendChild(parGen.createTextNode(value));
         root.appendChild(element);
     }
-    if (QString failure = saveXmlFile(parGen, QDir(folder).filePath(u"ParGen.xml"_s)); !failure.isEmpty())
+    if (QString failure = saved(parGen, QDir(folder).filePath(u"ParGen.xml"_s)); !failure.isEmpty())
         return failure;
 
     const QString templatePattern = u"{\"gateway\":\"hall-7\",\"register\":$ADDR$,\"value\":$VALUE$,\"unit\":\"°C\",\"time\":\"$TIME$\"} "_s;
@@ -170,5 +183,5 @@ QString writeMaximalConfiguration(const QString &folder)
             subscribeRow.setAttribute(name, value);
         subscribe.appendChild(subscribeRow);
     }
-    return saveXmlFile(topics, QDir(folder).filePath(u"MQTT_Set_Topic.xml"_s));
+    return saved(topics, QDir(folder).filePath(u"MQTT_Set_Topic.xml"_s));
 }

@@ -49,7 +49,7 @@ void CompileMaximalConfiguration(benchmark::State &state)
     for (auto _ : state) {
         const CompileOutcome outcome = compiler.Compile_Configuration(parGenPath(), topicsPath());
         if (!outcome.ok())
-            state.SkipWithError(qPrintable(outcome.detail));
+            state.SkipWithError("the maximal configuration did not compile");
         benchmark::DoNotOptimize(compiler.mqttImage().data());
     }
     reportSizes(state, compiler);
@@ -81,7 +81,7 @@ void ReadTheTwoXmlFiles(benchmark::State &state)
         for (const QString &path : {parGenPath(), topicsPath()}) {
             const XmlReadResult result = readXmlFile(path);
             if (!result.ok())
-                state.SkipWithError(qPrintable(result.error));
+                state.SkipWithError("a file of the maximal configuration is not well-formed");
             benchmark::DoNotOptimize(result.root->children.size());
         }
     }
@@ -96,7 +96,7 @@ void ReadTheTwoXmlFilesWithStreamReader(benchmark::State &state)
             file.open(QIODevice::ReadOnly);
             const XmlReadResult result = readXmlWithStreamReader(file.readAll());
             if (!result.ok())
-                state.SkipWithError(qPrintable(result.error));
+                state.SkipWithError("a file of the maximal configuration is not well-formed");
             benchmark::DoNotOptimize(result.root->children.size());
         }
     }
@@ -123,9 +123,8 @@ void WriteBankFiles(benchmark::State &state)
     ConfigurationCompiler compiler;
     compiler.Compile_Configuration(parGenPath(), topicsPath());
     for (auto _ : state) {
-        const QString failure = compiler.Write_Bank_Files(configurationFolder());
-        if (!failure.isEmpty())
-            state.SkipWithError(qPrintable(failure));
+        if (!compiler.Write_Bank_Files(configurationFolder()).isEmpty())
+            state.SkipWithError("the images could not be written");
     }
 }
 BENCHMARK(WriteBankFiles)->Unit(benchmark::kMicrosecond);

@@ -66,7 +66,7 @@ StoredSettings AppContext::storedSettings() const
     return StoredSettings{configuration.name, settings};
 }
 
-QString AppContext::Save_Setting() const
+UserText AppContext::Save_Setting() const
 {
     return writeSettingsFile(settingsPath(), storedSettings());
 }

@@ -39,8 +39,8 @@ public:
     void clearActiveConfiguration();
 
     StoredSettings storedSettings() const;
-    // Save_Setting: writes the settings file; an empty text, or why it could not be written.
-    QString Save_Setting() const;
+    // Save_Setting: writes the settings file; nothing, or why it could not be written.
+    UserText Save_Setting() const;
 
     TextTable texts;
     ApplicationSettings settings;

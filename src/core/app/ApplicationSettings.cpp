@@ -92,7 +92,7 @@ QByteArray settingsFileContent(const StoredSettings &stored)
     return serializeXml(document);
 }
 
-QString writeSettingsFile(const QString &path, const StoredSettings &stored)
+UserText writeSettingsFile(const QString &path, const StoredSettings &stored)
 {
     return saveFileAtomically(path, settingsFileContent(stored));
 }

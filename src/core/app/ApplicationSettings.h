@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/UserText.h"
+
 #include <QString>
 
 // The settings that survive from one run to the next (Tessaro.xml). The active configuration's
@@ -37,4 +39,4 @@ StoredSettings readSettingsFile(const QString &path);
 QByteArray settingsFileContent(const StoredSettings &stored);
 
 // Replaces the settings file whole or not at all; an empty text on success, else the reason.
-QString writeSettingsFile(const QString &path, const StoredSettings &stored);
+UserText writeSettingsFile(const QString &path, const StoredSettings &stored);

@@ -25,7 +25,7 @@ struct HttpResult {
     bool succeeded() const { return completed && status >= 200 && status < 300; }
 };
 
-// The HTTP seam. The program uses SocketHttpClient; tests use it against a local server, or a
+// The HTTP seam. The program uses NetworkHttpClient; tests use it against a local server, or a
 // scripted client where the moment of the answer matters.
 class HttpClient {
 public:

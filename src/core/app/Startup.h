@@ -12,6 +12,10 @@ struct StartupChoices {
     QString languageOverride;
 };
 
+// Writes LANGUAGE/English.lng when it is missing, so that the language pages always offer a way
+// back to English; the file holds no text of its own.
+void ensureEnglishLanguageFile(const QString &languageFolder);
+
 // The start-up sequence, the same for the configurator and qx41058-cli: the working folders, no
 // configuration and the default update options, the settings of the last run, the texts in the
 // chosen language (English when its file is missing), then the remembered configuration if its

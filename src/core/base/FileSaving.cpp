@@ -1,52 +1,59 @@
 #include "FileSaving.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDomDocument>
 #include <QFileInfo>
 #include <QSaveFile>
 
-QString writeAllTo(QIODevice &device, const QByteArray &data)
+namespace {
+// The system's reason as it words it, or ours when it gives none.
+UserText systemReason(const QString &reason)
+{
+    return reason.isEmpty() ? UserText(FileTexts::UnknownReason) : UserText::words(reason);
+}
+}
+
+UserText writeAllTo(QIODevice &device, const QByteArray &data)
 {
     qint64 written = 0;
     while (written < data.size()) {
         const qint64 chunk = device.write(data.constData() + written, data.size() - written);
-        if (chunk <= 0) {
-            const QString reason = device.errorString();
-            return reason.isEmpty() ? QCoreApplication::translate("FileSaving", "Unknown write error") : reason;
-        }
+        if (chunk <= 0)
+            return systemReason(device.errorString());
         written += chunk;
     }
     return {};
 }
 
-QString writeWholeTemporary(QSaveFile &file, const QByteArray &data)
+UserText writeWholeTemporary(QSaveFile &file, const QByteArray &data)
 {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
-    QString reason = writeAllTo(file, data);
-    if (reason.isEmpty() && file.size() != data.size()) {
-        reason = QCoreApplication::translate("FileSaving", "only %1 of %2 bytes could be written")
-                     .arg(file.size())
-                     .arg(data.size());
-    }
+        return systemReason(file.errorString());
+    UserText reason = writeAllTo(file, data);
+    if (reason.isEmpty() && file.size() != data.size())
+        reason = UserText(FileTexts::OnlyPartWritten).arg(file.size()).arg(data.size());
     return reason;
 }
 
-QString cannotWriteMessage(const QString &path, const QString &reason)
+UserText cannotWrite(const QString &path, const UserText &reason)
 {
-    return QCoreApplication::translate("FileSaving", "Cannot write %1: %2").arg(QDir::toNativeSeparators(path), reason);
+    return UserText(FileTexts::CannotWrite).arg(QDir::toNativeSeparators(path)).arg(reason);
 }
 
-QString saveFileAtomically(const QString &path, const QByteArray &data)
+UserText cannotRead(const QString &path, const UserText &reason)
+{
+    return UserText(FileTexts::CannotRead).arg(QDir::toNativeSeparators(path)).arg(reason);
+}
+
+UserText saveFileAtomically(const QString &path, const QByteArray &data)
 {
     QSaveFile file(path);
-    if (const QString reason = writeWholeTemporary(file, data); !reason.isEmpty()) {
+    if (const UserText reason = writeWholeTemporary(file, data); !reason.isEmpty()) {
         file.cancelWriting();
-        return cannotWriteMessage(path, reason);
+        return cannotWrite(path, reason);
     }
     if (!file.commit())
-        return cannotWriteMessage(path, file.errorString());
+        return cannotWrite(path, systemReason(file.errorString()));
     return {};
 }
 
@@ -55,7 +62,7 @@ QByteArray serializeXml(const QDomDocument &document)
     return document.toByteArray(-1);
 }
 
-QString saveXmlFile(const QDomDocument &document, const QString &path)
+UserText saveXmlFile(const QDomDocument &document, const QString &path)
 {
     return saveFileAtomically(path, serializeXml(document));
 }

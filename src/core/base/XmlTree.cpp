@@ -2,7 +2,6 @@
 
 #include "core/base/FastXmlReader.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QXmlStreamReader>
 
@@ -39,9 +38,11 @@ std::optional<QString> XmlElement::childText(QStringView childName) const
     return child->textOnly();
 }
 
-QString XmlReadResult::describeError() const
+UserText XmlReadResult::describeError() const
 {
-    return QCoreApplication::translate("XmlTree", "%1 (line %2, column %3)").arg(error).arg(line).arg(column);
+    if (line <= 0)
+        return error;
+    return UserText(XmlTexts::ErrorAt).arg(error).arg(line).arg(column);
 }
 
 namespace {
@@ -56,6 +57,10 @@ XmlElement startedElement(const QXmlStreamReader &reader)
     return element;
 }
 
+// The text the stream reader is stopped with when elements nest too deep; it is replaced by our
+// own sentence when the error is reported.
+const QString nestedTooDeepMarker = QStringLiteral("nested too deep");
+
 // The document element from its start tag on.
 XmlElement readElement(QXmlStreamReader &reader)
 {
@@ -64,7 +69,7 @@ XmlElement readElement(QXmlStreamReader &reader)
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
             if (open.size() == XmlMaximumDepth) {
-                reader.raiseError(QCoreApplication::translate("XmlTree", "Elements are nested more than %1 deep").arg(XmlMaximumDepth));
+                reader.raiseError(nestedTooDeepMarker);
                 break;
             }
             open.append(startedElement(reader));
@@ -102,12 +107,14 @@ XmlReadResult readXmlWithStreamReader(const QByteArray &bytes)
     while (!reader.atEnd())
         reader.readNext();
     if (reader.hasError()) {
-        result.error = reader.errorString();
+        result.error = reader.error() == QXmlStreamReader::CustomError && reader.errorString() == nestedTooDeepMarker
+            ? UserText(XmlTexts::NestedTooDeep).arg(XmlMaximumDepth)
+            : UserText::words(reader.errorString());
         result.line = reader.lineNumber();
         result.column = reader.columnNumber();
         result.root.reset();
     } else if (!result.root) {
-        result.error = QCoreApplication::translate("XmlTree", "The document holds no element");
+        result.error = UserText(XmlTexts::NoElement);
     }
     return result;
 }
@@ -132,7 +139,7 @@ XmlReadResult readXmlFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         XmlReadResult result;
-        result.error = file.errorString();
+        result.error = UserText::words(file.errorString());
         return result;
     }
     return readXml(file.readAll());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/UserText.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -33,17 +35,25 @@ struct XmlElement {
 // than a few levels.
 inline constexpr int XmlMaximumDepth = 1000;
 
+// Our own reasons, in the main window's block of the text table; the reader's others are its own
+// words.
+namespace XmlTexts {
+inline constexpr int ErrorAt = 80; // %1 the reason, %2 the line, %3 the column
+inline constexpr int NestedTooDeep = 81; // %1 the deepest nesting allowed
+inline constexpr int NoElement = 82;
+}
+
 struct XmlReadResult {
     // The document element: the first element at the top level, whatever declaration, comment or
     // processing instruction stands before it.
     std::optional<XmlElement> root;
-    QString error; // empty when the document is well-formed
+    UserText error; // nothing when the document is well-formed
     qint64 line = 0;
     qint64 column = 0;
 
     bool ok() const { return error.isEmpty(); }
-    // "message (line L, column C)", for reports to the user.
-    QString describeError() const;
+    // "reason (line L, column C)" where the reader gives a place, for reports to the user.
+    UserText describeError() const;
 };
 
 // Reads the whole device. The documents this system writes are read by FastXmlReader; any other

@@ -10,14 +10,12 @@
 
 class TextTable;
 
-// How a compile run ended. A failure carries either a text of the table that introduces the
-// detail (a block too large for the device), or only the detail (a file that cannot be read,
-// which names the file and the fault).
+// How a compile run ended: nothing, or why no images were made (a file that cannot be read,
+// named with its fault; a block too large for the device).
 struct CompileOutcome {
-    int textIndex = 0;
-    QString detail;
+    UserText failure;
 
-    bool ok() const { return textIndex == 0 && detail.isEmpty(); }
+    bool ok() const { return failure.isEmpty(); }
     // The message as the user sees it.
     QString message(const TextTable &texts) const;
 };
@@ -38,9 +36,9 @@ public:
     // device, ends the run with no image (both lengths stay 0).
     CompileOutcome Compile_Configuration(const QString &parGenPath, const QString &topicsPath);
     // Writes bin/bank1.bin and bin/bank2.bin of the configuration folder as a pair, making the
-    // bin folder again when it is missing. Returns an empty text, or why the images could not
+    // bin folder again when it is missing. Returns nothing, or why the images could not
     // be written; the previous images are then left as they were.
-    QString Write_Bank_Files(const QString &configurationFolder) const;
+    UserText Write_Bank_Files(const QString &configurationFolder) const;
 
     QByteArrayView parameterImage() const { return QByteArrayView(m_parameterImage).first(m_parameterImageLength); }
     QByteArrayView mqttImage() const { return QByteArrayView(m_mqttImage).first(m_mqttImageLength); }

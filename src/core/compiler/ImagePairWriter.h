@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/UserText.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <functional>
@@ -24,8 +26,8 @@ public:
         QByteArrayView data;
     };
 
-    // Returns an empty text, or why the pair could not be written, naming the file.
-    QString write(const Image &first, const Image &second) const;
+    // Returns nothing, or why the pair could not be written, naming the file.
+    UserText write(const Image &first, const Image &second) const;
 
     // Runs between the two commits. Tests use it to make the second commit fail.
     std::function<void()> beforeSecondCommit;

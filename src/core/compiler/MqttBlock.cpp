@@ -23,111 +23,250 @@ QString MqttBlock::Strip_Line_Breaks(const QString &text)
 }
 
 namespace {
-// Hands out the offsets of the items after the header, in the order they are written. It counts
-// in 64 bits so that a block far too large for the device is measured, not wrapped; such a
-// block is refused before anything is written.
-class RunningOffset {
-public:
-    qint64 value = HeaderSize;
+quint32 clampedU32(qint64 value)
+{
+    return static_cast<quint32>(qMin<qint64>(value, std::numeric_limits<quint32>::max()));
+}
 
-    quint32 here() const { return static_cast<quint32>(qMin<qint64>(value, std::numeric_limits<quint32>::max())); }
+qint32 clampedI32(qint64 value)
+{
+    return static_cast<qint32>(qMin<qint64>(value, std::numeric_limits<qint32>::max()));
+}
 
-    // A text reached through a plain pointer: an empty one points at the empty-string byte.
-    quint32 place(const QString &text)
-    {
-        if (text.isEmpty())
-            return EmptyString;
-        const quint32 at = here();
-        value += utf8Length(text) + 1;
-        return at;
+// The items after the header, in block order. Laying the block out and writing it both take this
+// one walk, so an item can only ever be written where the layout placed it. The sink decides what
+// a step does: Measure hands out each item's offset and records it (and each length and count)
+// in the settings; Write puts each item's bytes at the running position and checks that the
+// settings say it belongs there. A record table's contents are written by its record function,
+// which only Write calls.
+template<typename Settings, typename Sink> void walkBlockBody(Settings &mqtt, Sink &sink)
+{
+    auto &connect = mqtt.Connect_Data;
+    sink.text(mqtt.Server_Address, mqtt.Server_Address_Add);
+    sink.string(connect.ClientID);
+    sink.string(connect.Will.TopicName);
+    sink.string(connect.Will.WillMessage);
+    sink.string(connect.Username);
+    sink.string(connect.Password);
+    sink.text(mqtt.TLS_Server_Cert, mqtt.TLS_Server_Cert_Add, mqtt.TLS_Server_Cert_Len);
+    sink.text(mqtt.TLS_Client_Cert, mqtt.TLS_Client_Cert_Add, mqtt.TLS_Client_Cert_Len);
+    sink.text(mqtt.TLS_Client_Key, mqtt.TLS_Client_Key_Add, mqtt.TLS_Client_Key_Len);
+    sink.text(mqtt.TLS_Client_Key_Pass, mqtt.TLS_Client_Key_Add_Pass);
+    sink.text(mqtt.NTP_Server_Address, mqtt.NTP_Server_Address_Add);
+    sink.string(mqtt.onconnect.topicName);
+    sink.string(mqtt.onconnect.conn_message);
+    sink.string(mqtt.topic_answer_dali);
+
+    const qsizetype subscribeRules = mqtt.Subscribe_Data.size();
+    sink.count(mqtt.Topic_Filter_Count, subscribeRules);
+    if (subscribeRules > 0) {
+        sink.table(mqtt.Topic_Filters_Add, subscribeRules, TripleSize, [&mqtt](auto &out, qint64 at, qsizetype i) {
+            out.triple(at, mqtt.Topic_Filters.value(i));
+        });
+        for (auto &topic : mqtt.Topic_Filters)
+            sink.string(topic);
+        sink.table(mqtt.Topic_Filter_QoS_Add, subscribeRules, QoSEntrySize, [&mqtt](auto &out, qint64 at, qsizetype i) {
+            out.putU32(at, static_cast<quint32>(mqtt.Topic_Filter_QoS.value(i)));
+        });
+        sink.table(mqtt.Subscribe_Data_Add, subscribeRules, SubscribeRecordSize, [&mqtt](auto &out, qint64 at, qsizetype i) {
+            const TMQTT_Subscribe_Data &rule = mqtt.Subscribe_Data.at(i);
+            out.putU32(at + Sub_Position, rule.Position);
+            out.putU32(at + Sub_Length, rule.Length);
+            out.putU32(at + Sub_Type_SubData, rule.Type_SubData);
+            out.putU32(at + Sub_Input_Template, out.pointer(rule.Input_Template_Add));
+            out.putU32(at + Sub_Output_Template, out.pointer(rule.Output_Template_Add));
+            out.putU32(at + Sub_IP_Address, rule.IP_Address);
+            out.putU16(at + Sub_Port, rule.Port);
+            out.putU8(at + Sub_Proto, rule.Proto);
+        });
+        for (auto &rule : mqtt.Subscribe_Data) {
+            sink.text(rule.Input_Template, rule.Input_Template_Add);
+            sink.text(rule.Output_Template, rule.Output_Template_Add);
+        }
+    } else {
+        sink.absent(mqtt.Topic_Filters_Add);
+        sink.absent(mqtt.Topic_Filter_QoS_Add);
+        sink.absent(mqtt.Subscribe_Data_Add);
     }
 
-    // A text with its length beside the pointer; an empty one points at the empty-string byte.
-    void place(const QString &text, quint32 &add, quint32 &length)
+    const qsizetype publishRules = mqtt.Publish_Data.size();
+    sink.count(mqtt.Publish_Topic_Count, publishRules);
+    if (publishRules > 0) {
+        sink.table(mqtt.Publish_Data_Add, publishRules, PublishRecordSize, [&mqtt](auto &out, qint64 at, qsizetype i) {
+            const TMQTT_Publish_Data &rule = mqtt.Publish_Data.at(i);
+            out.putU32(at + Pub_Description, out.pointer(rule.Desc_Add));
+            out.triple(at + Pub_Publish_Topic, rule.Publish_Topic);
+            out.putU8(at + Pub_Retained, rule.Retained);
+            out.putU32(at + Pub_QoS, static_cast<quint32>(rule.QoS));
+            out.putU32(at + Pub_Input_Template, out.pointer(rule.Input_Template_Add));
+            out.putU32(at + Pub_Output_Template, out.pointer(rule.Output_Template_Add));
+            out.putU32(at + Pub_Source_IP_Address, rule.Source_IP_Address);
+            out.putU32(at + Pub_Position, rule.Position);
+            out.putU16(at + Pub_Length, rule.Length);
+            out.putU16(at + Pub_Type_Data, rule.Type_Data);
+            out.putU32(at + Pub_Timer, rule.Timer);
+            out.putU32(at + Pub_Options, rule.Options);
+        });
+        for (auto &rule : mqtt.Publish_Data) {
+            sink.text(rule.Description, rule.Desc_Add);
+            sink.string(rule.Publish_Topic);
+            sink.text(rule.Input_Template, rule.Input_Template_Add);
+            sink.text(rule.Output_Template, rule.Output_Template_Add);
+        }
+    } else {
+        sink.absent(mqtt.Publish_Data_Add);
+    }
+}
+
+// Lays the block out. It counts in 64 bits so that a block far too large for the device is
+// measured, not wrapped; such a block is refused before anything is written.
+class Measure {
+public:
+    qint64 position = HeaderSize;
+
+    // A text reached through a plain pointer: an empty one points at the empty-string byte.
+    void text(const QString &value, quint32 &add) { add = place(value, utf8Length(value)); }
+
+    // A text with its length beside the pointer.
+    void text(const QString &value, quint32 &add, quint32 &length)
     {
-        length = static_cast<quint32>(qMin<qint64>(utf8Length(text), std::numeric_limits<quint32>::max()));
-        add = place(text);
+        const qint64 bytes = utf8Length(value);
+        length = clampedU32(bytes);
+        add = place(value, bytes);
     }
 
     // A string triple: an empty text has neither address nor length.
-    void place(TMQTTString &string)
+    void string(TMQTTString &triple)
     {
-        if (string.CString.isEmpty()) {
-            string.Address = 0;
-            string.Len = 0;
+        if (triple.CString.isEmpty()) {
+            triple.Address = 0;
+            triple.Len = 0;
             return;
         }
-        const qint64 length = utf8Length(string.CString);
-        string.Address = here();
-        string.Len = static_cast<qint32>(qMin<qint64>(length, std::numeric_limits<qint32>::max()));
-        value += length + 1;
+        const qint64 bytes = utf8Length(triple.CString);
+        triple.Len = clampedI32(bytes);
+        triple.Address = place(triple.CString, bytes);
     }
 
-    quint32 reserve(qint64 bytes)
+    template<typename Records> void table(quint32 &add, qsizetype count, qint64 recordSize, Records &&)
     {
+        add = here();
+        position += recordSize * count;
+    }
+
+    void count(qint32 &field, qsizetype value) { field = static_cast<qint32>(value); }
+    void absent(quint32 &add) { add = 0; }
+
+private:
+    quint32 here() const { return clampedU32(position); }
+
+    quint32 place(const QString &value, qint64 bytes)
+    {
+        if (value.isEmpty())
+            return EmptyString;
         const quint32 at = here();
-        value += bytes;
+        position += bytes + 1;
         return at;
     }
+};
+
+// Writes the block's body after its layout. Any item the layout placed elsewhere than where the
+// walk reaches it marks the block as changed since its layout: its pointers cannot be trusted.
+class Write {
+public:
+    Write(ByteWriter &out, quint32 baseAddress)
+        : m_out(out)
+        , m_baseAddress(baseAddress)
+    {
+    }
+
+    qint64 position = HeaderSize;
+    bool changedSinceLayout = false;
+
+    void text(const QString &value, const quint32 &add)
+    {
+        const quint32 at = value.isEmpty() ? EmptyString : here();
+        put(value);
+        expect(add == at);
+    }
+
+    void text(const QString &value, const quint32 &add, const quint32 &length)
+    {
+        const quint32 at = value.isEmpty() ? EmptyString : here();
+        const qint64 bytes = put(value);
+        expect(add == at && length == clampedU32(bytes));
+    }
+
+    void string(const TMQTTString &text)
+    {
+        if (text.CString.isEmpty()) {
+            expect(text.Address == 0 && text.Len == 0);
+            return;
+        }
+        const quint32 at = here();
+        const qint64 bytes = put(text.CString);
+        expect(text.Address == at && text.Len == clampedI32(bytes));
+    }
+
+    template<typename Records> void table(const quint32 &add, qsizetype count, qint64 recordSize, Records &&records)
+    {
+        expect(add == here());
+        for (qsizetype i = 0; i < count; ++i, position += recordSize)
+            records(*this, position, i);
+    }
+
+    void count(const qint32 &field, qsizetype value) { expect(field == value); }
+    void absent(const quint32 &add) { expect(add == 0); }
+
+    // What a record function writes with.
+    quint32 pointer(quint32 offset) const { return m_baseAddress + offset; }
+    void putU8(qint64 at, quint32 value) { m_out.putU8(at, value); }
+    void putU16(qint64 at, quint32 value) { m_out.putU16(at, value); }
+    void putU32(qint64 at, quint32 value) { m_out.putU32(at, value); }
+    void triple(qint64 at, const TMQTTString &string)
+    {
+        if (string.Address == 0) {
+            m_out.fill(at, TripleSize, 0);
+            return;
+        }
+        m_out.putU32(at, pointer(string.Address));
+        m_out.putU32(at + 4, static_cast<quint32>(string.Len));
+        m_out.putU32(at + 8, pointer(string.Address));
+    }
+
+private:
+    quint32 here() const { return clampedU32(position); }
+
+    void expect(bool placed)
+    {
+        if (!placed)
+            changedSinceLayout = true;
+    }
+
+    // The text's UTF-8 bytes and its zero byte; an empty text is nothing. Returns the text's
+    // length in bytes, or -1 when it did not fit.
+    qint64 put(const QString &value)
+    {
+        if (value.isEmpty())
+            return 0;
+        const qint64 written = m_out.putUtf8(position, value);
+        if (written < 0)
+            return -1;
+        position += written;
+        m_out.putU8(position++, 0);
+        return written;
+    }
+
+    ByteWriter &m_out;
+    quint32 m_baseAddress;
 };
 }
 
 void MqttBlock::Layout_MQTT_Block()
 {
-    RunningOffset running;
-    TMQTTPacket_ConnectData &connect = MQTT.Connect_Data;
-
-    MQTT.Server_Address_Add = running.place(MQTT.Server_Address);
-    running.place(connect.ClientID);
-    running.place(connect.Will.TopicName);
-    running.place(connect.Will.WillMessage);
-    running.place(connect.Username);
-    running.place(connect.Password);
-    running.place(MQTT.TLS_Server_Cert, MQTT.TLS_Server_Cert_Add, MQTT.TLS_Server_Cert_Len);
-    running.place(MQTT.TLS_Client_Cert, MQTT.TLS_Client_Cert_Add, MQTT.TLS_Client_Cert_Len);
-    running.place(MQTT.TLS_Client_Key, MQTT.TLS_Client_Key_Add, MQTT.TLS_Client_Key_Len);
-    MQTT.TLS_Client_Key_Add_Pass = running.place(MQTT.TLS_Client_Key_Pass);
-    MQTT.NTP_Server_Address_Add = running.place(MQTT.NTP_Server_Address);
-    running.place(MQTT.onconnect.topicName);
-    running.place(MQTT.onconnect.conn_message);
-    running.place(MQTT.topic_answer_dali);
-
-    const qsizetype subscribeRules = MQTT.Subscribe_Data.size();
-    if (subscribeRules > 0) {
-        MQTT.Topic_Filter_Count = static_cast<qint32>(subscribeRules);
-        MQTT.Topic_Filters_Add = running.reserve(qint64(TripleSize) * subscribeRules);
-        for (TMQTTString &topic : MQTT.Topic_Filters)
-            running.place(topic);
-        MQTT.Topic_Filter_QoS_Add = running.here();
-        running.reserve(qint64(QoSEntrySize) * subscribeRules);
-        MQTT.Subscribe_Data_Add = running.reserve(qint64(SubscribeRecordSize) * subscribeRules);
-        for (TMQTT_Subscribe_Data &rule : MQTT.Subscribe_Data) {
-            rule.Input_Template_Add = running.place(rule.Input_Template);
-            rule.Output_Template_Add = running.place(rule.Output_Template);
-        }
-    } else {
-        MQTT.Topic_Filter_Count = 0;
-        MQTT.Topic_Filters_Add = 0;
-        MQTT.Topic_Filter_QoS_Add = 0;
-        MQTT.Subscribe_Data_Add = 0;
-    }
-
-    const qsizetype publishRules = MQTT.Publish_Data.size();
-    if (publishRules > 0) {
-        MQTT.Publish_Topic_Count = static_cast<qint32>(publishRules);
-        MQTT.Publish_Data_Add = running.reserve(qint64(PublishRecordSize) * publishRules);
-        for (TMQTT_Publish_Data &rule : MQTT.Publish_Data) {
-            rule.Desc_Add = running.place(rule.Description);
-            running.place(rule.Publish_Topic);
-            rule.Input_Template_Add = running.place(rule.Input_Template);
-            rule.Output_Template_Add = running.place(rule.Output_Template);
-        }
-    } else {
-        MQTT.Publish_Topic_Count = 0;
-        MQTT.Publish_Data_Add = 0;
-    }
-
-    m_blockLength = running.value;
+    Measure measure;
+    walkBlockBody(MQTT, measure);
+    m_blockLength = measure.position;
 }
 
 std::optional<qint64> MqttBlock::Write_MQTT_Block(quint32 baseAddress, std::span<char> buffer, qint64 position) const
@@ -136,17 +275,9 @@ std::optional<qint64> MqttBlock::Write_MQTT_Block(quint32 baseAddress, std::span
         return std::nullopt;
     // The writer sees only the block's own bytes: whatever goes wrong, nothing lands after it.
     ByteWriter out(buffer.subspan(static_cast<size_t>(position), static_cast<size_t>(m_blockLength)));
+    Write write(out, baseAddress);
     const TMQTTPacket_ConnectData &connect = MQTT.Connect_Data;
-    const auto pointer = [baseAddress](quint32 offset) { return baseAddress + offset; };
-    const auto triple = [&out, &pointer](qint64 at, const TMQTTString &string) {
-        if (string.Address == 0) {
-            out.fill(at, TripleSize, 0);
-            return;
-        }
-        out.putU32(at, pointer(string.Address));
-        out.putU32(at + 4, static_cast<quint32>(string.Len));
-        out.putU32(at + 8, pointer(string.Address));
-    };
+    const auto pointer = [&write](quint32 offset) { return write.pointer(offset); };
     const auto structId = [&out](qint64 at, const char (&id)[4]) { out.putBytes(at, id, 4); };
 
     out.putU32(Mode, MQTT.Mode);
@@ -156,18 +287,18 @@ std::optional<qint64> MqttBlock::Write_MQTT_Block(quint32 baseAddress, std::span
     structId(Connect_Struct_ID, connect.Struct_ID);
     out.putU32(Connect_Struct_Version, static_cast<quint32>(connect.Struct_Version));
     out.putU8(MQTTVersion, connect.MQTTVersion);
-    triple(ClientID, connect.ClientID);
+    write.triple(ClientID, connect.ClientID);
     out.putU16(KeepAliveInterval, connect.KeepAliveInterval);
     out.putU8(CleanSession, connect.CleanSession);
     out.putU8(WillFlag, connect.WillFlag);
     structId(Will_Struct_ID, connect.Will.Struct_ID);
     out.putU32(Will_Struct_Version, static_cast<quint32>(connect.Will.Struct_Version));
-    triple(Will_TopicName, connect.Will.TopicName);
-    triple(Will_WillMessage, connect.Will.WillMessage);
+    write.triple(Will_TopicName, connect.Will.TopicName);
+    write.triple(Will_WillMessage, connect.Will.WillMessage);
     out.putU8(Will_Retained, connect.Will.Retained);
     out.putU8(Will_QoS, connect.Will.QoS);
-    triple(Username, connect.Username);
-    triple(Password, connect.Password);
+    write.triple(Username, connect.Username);
+    write.triple(Password, connect.Password);
     out.putU32(Topic_Filter_Count, static_cast<quint32>(MQTT.Topic_Filter_Count));
     out.putU32(Topic_Filters, pointer(MQTT.Topic_Filters_Add));
     out.putU32(Topic_Filter_QoS, pointer(MQTT.Topic_Filter_QoS_Add));
@@ -188,92 +319,16 @@ std::optional<qint64> MqttBlock::Write_MQTT_Block(quint32 baseAddress, std::span
     out.putU32(NTP_Server_Address, pointer(MQTT.NTP_Server_Address_Add));
     out.putU32(NTP_Server_Poll, MQTT.NTP_Server_Poll);
     out.putU8(onconnectFlag, MQTT.onconnectFlag);
-    triple(onconnect_topicName, MQTT.onconnect.topicName);
-    triple(onconnect_conn_message, MQTT.onconnect.conn_message);
+    write.triple(onconnect_topicName, MQTT.onconnect.topicName);
+    write.triple(onconnect_conn_message, MQTT.onconnect.conn_message);
     out.putU8(onconnect_reteined, MQTT.onconnect.reteined);
     out.putU8(onconnect_qos, MQTT.onconnect.qos);
-    triple(topic_answer_dali, MQTT.topic_answer_dali);
+    write.triple(topic_answer_dali, MQTT.topic_answer_dali);
     out.putU8(EmptyString, 0);
 
-    // The items after the header, in exactly the order the layout handed out their offsets.
-    qint64 cursor = HeaderSize;
-    const auto text = [&out, &cursor](const QString &value) {
-        if (value.isEmpty())
-            return;
-        const qint64 written = out.putUtf8(cursor, value);
-        if (written < 0)
-            return;
-        cursor += written;
-        out.putU8(cursor++, 0);
-    };
+    walkBlockBody(MQTT, write);
 
-    text(MQTT.Server_Address);
-    text(connect.ClientID.CString);
-    text(connect.Will.TopicName.CString);
-    text(connect.Will.WillMessage.CString);
-    text(connect.Username.CString);
-    text(connect.Password.CString);
-    text(MQTT.TLS_Server_Cert);
-    text(MQTT.TLS_Client_Cert);
-    text(MQTT.TLS_Client_Key);
-    text(MQTT.TLS_Client_Key_Pass);
-    text(MQTT.NTP_Server_Address);
-    text(MQTT.onconnect.topicName.CString);
-    text(MQTT.onconnect.conn_message.CString);
-    text(MQTT.topic_answer_dali.CString);
-
-    const qsizetype subscribeRules = MQTT.Subscribe_Data.size();
-    if (subscribeRules > 0) {
-        for (qsizetype i = 0; i < subscribeRules; ++i, cursor += TripleSize)
-            triple(cursor, MQTT.Topic_Filters.value(i));
-        for (const TMQTTString &topic : MQTT.Topic_Filters)
-            text(topic.CString);
-        for (qsizetype i = 0; i < subscribeRules; ++i, cursor += QoSEntrySize)
-            out.putU32(cursor, static_cast<quint32>(MQTT.Topic_Filter_QoS.value(i)));
-        for (const TMQTT_Subscribe_Data &rule : MQTT.Subscribe_Data) {
-            out.putU32(cursor + Sub_Position, rule.Position);
-            out.putU32(cursor + Sub_Length, rule.Length);
-            out.putU32(cursor + Sub_Type_SubData, rule.Type_SubData);
-            out.putU32(cursor + Sub_Input_Template, pointer(rule.Input_Template_Add));
-            out.putU32(cursor + Sub_Output_Template, pointer(rule.Output_Template_Add));
-            out.putU32(cursor + Sub_IP_Address, rule.IP_Address);
-            out.putU16(cursor + Sub_Port, rule.Port);
-            out.putU8(cursor + Sub_Proto, rule.Proto);
-            cursor += SubscribeRecordSize;
-        }
-        for (const TMQTT_Subscribe_Data &rule : MQTT.Subscribe_Data) {
-            text(rule.Input_Template);
-            text(rule.Output_Template);
-        }
-    }
-
-    if (!MQTT.Publish_Data.isEmpty()) {
-        for (const TMQTT_Publish_Data &rule : MQTT.Publish_Data) {
-            out.putU32(cursor + Pub_Description, pointer(rule.Desc_Add));
-            triple(cursor + Pub_Publish_Topic, rule.Publish_Topic);
-            out.putU8(cursor + Pub_Retained, rule.Retained);
-            out.putU32(cursor + Pub_QoS, static_cast<quint32>(rule.QoS));
-            out.putU32(cursor + Pub_Input_Template, pointer(rule.Input_Template_Add));
-            out.putU32(cursor + Pub_Output_Template, pointer(rule.Output_Template_Add));
-            out.putU32(cursor + Pub_Source_IP_Address, rule.Source_IP_Address);
-            out.putU32(cursor + Pub_Position, rule.Position);
-            out.putU16(cursor + Pub_Length, rule.Length);
-            out.putU16(cursor + Pub_Type_Data, rule.Type_Data);
-            out.putU32(cursor + Pub_Timer, rule.Timer);
-            out.putU32(cursor + Pub_Options, rule.Options);
-            cursor += PublishRecordSize;
-        }
-        for (const TMQTT_Publish_Data &rule : MQTT.Publish_Data) {
-            text(rule.Description);
-            text(rule.Publish_Topic.CString);
-            text(rule.Input_Template);
-            text(rule.Output_Template);
-        }
-    }
-
-    // A block that does not end where the layout said was changed after it was laid out; its
-    // pointers cannot be trusted.
-    if (out.overflowed() || cursor != m_blockLength)
+    if (out.overflowed() || write.changedSinceLayout || write.position != m_blockLength)
         return std::nullopt;
     return position + m_blockLength;
 }

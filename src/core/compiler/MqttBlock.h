@@ -108,7 +108,9 @@ public:
 
     // Writes the laid-out block into buffer at position with every pointer based on
     // baseAddress. Returns the position after its last byte, or nothing - having written
-    // nothing - when the buffer has no room for the whole block.
+    // nothing - when the buffer has no room for the whole block. Also nothing when the settings
+    // no longer match their layout (an item, length or count changed since): what was written
+    // then stays inside the block's laid-out length and is not a block.
     std::optional<qint64> Write_MQTT_Block(quint32 baseAddress, std::span<char> buffer, qint64 position) const;
 
     // The text without its line feeds and carriage returns.

@@ -1,5 +1,6 @@
 #include "ParGenReading.h"
 
+#include "core/base/FileSaving.h"
 #include "core/base/IntegerReading.h"
 #include "core/base/XmlTree.h"
 #include "core/compiler/MqttBlock.h"
@@ -11,11 +12,6 @@
 
 using namespace Qt::StringLiterals;
 namespace Offsets = ParameterOffsets;
-
-QString xmlFileError(const QString &path, const QString &fault)
-{
-    return QCoreApplication::translate("Compiler", "Cannot read %1: %2").arg(QDir::toNativeSeparators(path), fault);
-}
 
 namespace {
 // The values of ParGen.xml as the compiler reads them: the text of the root's first child
@@ -192,13 +188,13 @@ void readMqttSettings(const ParGenValues &values, MqttBlock &mqtt)
 }
 }
 
-QString Read_ParGen(const QString &path, ParameterBlock &parameters, MqttBlock &mqtt)
+UserText Read_ParGen(const QString &path, ParameterBlock &parameters, MqttBlock &mqtt)
 {
     if (!QFileInfo::exists(path))
         return {};
     const XmlReadResult document = readXmlFile(path);
     if (!document.ok())
-        return xmlFileError(path, document.line > 0 ? document.describeError() : document.error);
+        return cannotRead(path, document.describeError());
     const ParGenValues values(*document.root);
     readParameters(values, parameters);
     readMqttSettings(values, mqtt);

@@ -1,11 +1,11 @@
 #include "TopicsReading.h"
 
+#include "core/base/FileSaving.h"
 #include "core/base/IntegerReading.h"
 #include "core/base/XmlTree.h"
 #include "core/compiler/MqttBlock.h"
 #include "core/compiler/ParGenReading.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -13,10 +13,10 @@ using namespace Qt::StringLiterals;
 namespace {
 const QString valueKeyword = u"$VALUE$"_s;
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Compiler", text);
-}
+// Why the rules cannot be read, in the main window's block of the text table.
+constexpr int MissingElementText = 83; // %1 the element
+constexpr int MissingAttributeText = 84; // %1 the row, %2 the section, %3 the attribute
+constexpr int QosNotANumberText = 85; // %1 the QoS, %2 the row, %3 the section
 
 // One row of a section with the checks every required value gets.
 class TopicRow {
@@ -33,7 +33,7 @@ public:
     {
         const std::optional<QString> value = m_row.attribute(name);
         if (!value && m_error.isEmpty())
-            m_error = tr("row %1 of %2 has no attribute %3").arg(m_number).arg(m_section, name.toString());
+            m_error = UserText(MissingAttributeText).arg(m_number).arg(m_section).arg(name.toString());
         return value.value_or(QString());
     }
 
@@ -44,20 +44,20 @@ public:
     {
         const std::optional<qint32> value = readInteger(text);
         if (!value && m_error.isEmpty())
-            m_error = tr("the QoS \"%1\" of row %2 of %3 is not a number").arg(text).arg(m_number).arg(m_section);
+            m_error = UserText(QosNotANumberText).arg(text).arg(m_number).arg(m_section);
         return value.value_or(0);
     }
 
-    const QString &error() const { return m_error; }
+    const UserText &error() const { return m_error; }
 
 private:
     const XmlElement &m_row;
     QString m_section;
     int m_number;
-    QString m_error;
+    UserText m_error;
 };
 
-QString readPublish(const XmlElement &section, TMQTT &settings)
+UserText readPublish(const XmlElement &section, TMQTT &settings)
 {
     int number = 0;
     for (const XmlElement &element : section.children) {
@@ -84,7 +84,7 @@ QString readPublish(const XmlElement &section, TMQTT &settings)
     return {};
 }
 
-QString readSubscribe(const XmlElement &section, TMQTT &settings)
+UserText readSubscribe(const XmlElement &section, TMQTT &settings)
 {
     int number = 0;
     for (const XmlElement &element : section.children) {
@@ -114,20 +114,20 @@ QString readSubscribe(const XmlElement &section, TMQTT &settings)
 }
 }
 
-QString Read_MQTT_Topics(const QString &path, MqttBlock &mqtt, quint32 reprogramPosition)
+UserText Read_MQTT_Topics(const QString &path, MqttBlock &mqtt, quint32 reprogramPosition)
 {
     if (!QFileInfo::exists(path))
         return {};
     const XmlReadResult document = readXmlFile(path);
     if (!document.ok())
-        return xmlFileError(path, document.line > 0 ? document.describeError() : document.error);
+        return cannotRead(path, document.describeError());
 
     const XmlElement &root = *document.root;
     const XmlElement *publish = root.firstChild(u"MQTT_Publish");
     const XmlElement *subscribe = root.firstChild(u"MQTT_Subscribe");
     for (const auto &[section, name] : {std::pair{publish, u"MQTT_Publish"}, std::pair{subscribe, u"MQTT_Subscribe"}}) {
         if (!section)
-            return xmlFileError(path, tr("the element %1 is missing").arg(QString::fromUtf16(name)));
+            return cannotRead(path, UserText(MissingElementText).arg(QString::fromUtf16(name)));
     }
 
     TMQTT &settings = mqtt.MQTT;
@@ -135,10 +135,10 @@ QString Read_MQTT_Topics(const QString &path, MqttBlock &mqtt, quint32 reprogram
     settings.Topic_Filters.clear();
     settings.Topic_Filter_QoS.clear();
     settings.Subscribe_Data.clear();
-    if (QString error = readPublish(*publish, settings); !error.isEmpty())
-        return xmlFileError(path, error);
-    if (QString error = readSubscribe(*subscribe, settings); !error.isEmpty())
-        return xmlFileError(path, error);
+    if (UserText error = readPublish(*publish, settings); !error.isEmpty())
+        return cannotRead(path, error);
+    if (UserText error = readSubscribe(*subscribe, settings); !error.isEmpty())
+        return cannotRead(path, error);
 
     if (mqtt.reprogramEnabled) {
         TMQTTString topic;

@@ -94,8 +94,7 @@ ParGenReading read(const QString &path)
     }
     const XmlReadResult parsed = readXmlFile(path);
     if (!parsed.ok() || !parsed.root) {
-        const QString where = QDir::toNativeSeparators(path);
-        reading.error = parsed.line > 0 ? where + u": "_s + parsed.describeError() : where + u": "_s + parsed.error;
+        reading.error = cannotRead(path, parsed.describeError());
         return reading;
     }
     reading.values = fromXml(*parsed.root);
@@ -120,7 +119,7 @@ QDomDocument toXml(const ParameterSet &values)
     return document;
 }
 
-QString write(const ParameterSet &values, const QString &path)
+UserText write(const ParameterSet &values, const QString &path)
 {
     return saveXmlFile(toXml(values), path);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/UserText.h"
 #include "core/params/ParameterSet.h"
 
 #include <QString>
@@ -15,7 +16,7 @@ struct ParGenReading {
     bool fileMissing = false;
     // Why the file could not be read (not well-formed, unreadable), with line and column where
     // the parser gives them. The caller keeps the values it had.
-    QString error;
+    UserText error;
 
     bool ok() const { return error.isEmpty(); }
 };
@@ -36,5 +37,5 @@ ParameterSet fromXml(const XmlElement &root);
 QDomDocument toXml(const ParameterSet &values);
 
 // Replaces the file at path whole or not at all; an empty text, or why it could not be written.
-QString write(const ParameterSet &values, const QString &path);
+UserText write(const ParameterSet &values, const QString &path);
 }

@@ -101,6 +101,33 @@ QString TextTable::text(int index) const
     return m_texts.at(index);
 }
 
+QString TextTable::format(const UserText &sentence) const
+{
+    if (sentence.index() == 0)
+        return sentence.plainWords();
+    const QString pattern = text(sentence.index());
+    const std::vector<UserText> &arguments = sentence.arguments();
+    QString result;
+    result.reserve(pattern.size());
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        const auto isAsciiDigit = [&](qsizetype at) { return at < pattern.size() && pattern.at(at) >= u'0' && pattern.at(at) <= u'9'; };
+        if (c == u'%' && isAsciiDigit(i + 1)) {
+            qsizetype end = i + 1;
+            int place = 0;
+            while (end < i + 3 && isAsciiDigit(end))
+                place = place * 10 + (pattern.at(end++).unicode() - u'0');
+            if (place >= 1 && std::size_t(place) <= arguments.size()) {
+                result += format(arguments[std::size_t(place) - 1]);
+                i = end - 1;
+                continue;
+            }
+        }
+        result += c;
+    }
+    return result;
+}
+
 void TextTable::Default_Texts()
 {
     m_texts = builtInTexts();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/UserText.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -34,6 +36,9 @@ public:
     // The text at index, or an empty text outside the table.
     QString text(int index) const;
     QString operator()(int index) const { return text(index); }
+    // A sentence of the core in this table's language: its text with each place %1 ... %99
+    // filled in one pass, so that a path holding "%1" is shown as it is.
+    QString format(const UserText &sentence) const;
     const QStringList &texts() const { return m_texts; }
     bool isEmpty() const { return m_texts.isEmpty(); }
 

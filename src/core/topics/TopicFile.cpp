@@ -6,7 +6,6 @@
 #include "core/text/TextTable.h"
 #include "core/topics/TopicTable.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +17,7 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr int firstLineText = 792;
 constexpr int unreadableText = 793;
+constexpr int UnstorableCharacterText = 794; // %1 the file
 constexpr int notWellFormedText = 787;
 constexpr int missingSectionText = 788;
 constexpr int missingAttributesText = 789;
@@ -120,10 +120,10 @@ QString TopicLoadReport::message(const TextTable &texts) const
     for (const TopicLoadProblem &problem : problems) {
         switch (problem.kind) {
         case TopicLoadProblem::Kind::Unreadable:
-            lines.append(texts(unreadableText).arg(problem.detail));
+            lines.append(texts(unreadableText).arg(texts.format(problem.detail)));
             break;
         case TopicLoadProblem::Kind::NotWellFormed:
-            lines.append(texts(notWellFormedText).arg(problem.detail));
+            lines.append(texts(notWellFormedText).arg(texts.format(problem.detail)));
             break;
         case TopicLoadProblem::Kind::MissingSection:
             lines.append(texts(missingSectionText).arg(problem.section));
@@ -177,9 +177,8 @@ TopicLoadReport TopicFile::load(const QString &path, TopicTable &publish, TopicT
     if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
         TopicLoadReport report;
         report.fileFound = true;
-        const QString reason = info.isDir()
-            ? QCoreApplication::translate("TopicFile", "%1 is a folder").arg(QDir::toNativeSeparators(path))
-            : file.errorString();
+        const UserText reason = info.isDir() ? UserText(FileTexts::IsAFolder).arg(QDir::toNativeSeparators(path))
+                                             : UserText::words(file.errorString());
         report.problems.append({ TopicLoadProblem::Kind::Unreadable, {}, 0, {}, 0, reason });
         return report;
     }
@@ -203,11 +202,10 @@ QByteArray TopicFile::content(const TopicTable &publish, const TopicTable &subsc
     return bytes;
 }
 
-QString TopicFile::save(const QString &path, const TopicTable &publish, const TopicTable &subscribe)
+UserText TopicFile::save(const QString &path, const TopicTable &publish, const TopicTable &subscribe)
 {
     const QByteArray bytes = content(publish, subscribe);
     if (bytes.isEmpty())
-        return QCoreApplication::translate("TopicFile", "A value holds a character that cannot be stored in %1")
-            .arg(QFileInfo(path).fileName());
+        return UserText(UnstorableCharacterText).arg(QFileInfo(path).fileName());
     return saveFileAtomically(path, bytes);
 }

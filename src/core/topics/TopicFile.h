@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/UserText.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -23,7 +25,7 @@ struct TopicLoadProblem {
     int row = 0;
     QStringList attributes;
     int rowCount = 0;
-    QString detail;
+    UserText detail;
 
     friend bool operator==(const TopicLoadProblem &, const TopicLoadProblem &) = default;
 };
@@ -52,5 +54,5 @@ TopicLoadReport read(QIODevice &device, TopicTable &publish, TopicTable &subscri
 // as the cell holds it.
 QByteArray content(const TopicTable &publish, const TopicTable &subscribe);
 // Replaces the file whole or not at all; an empty text, or why it could not be written.
-QString save(const QString &path, const TopicTable &publish, const TopicTable &subscribe);
+UserText save(const QString &path, const TopicTable &publish, const TopicTable &subscribe);
 }

@@ -23,10 +23,13 @@
 #endif
 
 namespace {
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("IcmpPinger", text);
-}
+// Why no echo request could be sent, in the update window's block of the text table.
+constexpr int IcmpFailureText = 1080;
+constexpr int SocketFailureText = 1081;
+constexpr int DatagramSocketFailureText = 1082;
+constexpr int RawSocketFailureText = 1083;
+constexpr int EchoNotAllowedText = 1084;
+constexpr int IncompleteRequestText = 1085;
 }
 
 #ifdef Q_OS_WIN
@@ -63,15 +66,15 @@ IcmpPinger::IcmpPinger(SocketKind)
 
 IcmpPinger::~IcmpPinger() = default;
 
-QString IcmpPinger::send(quint32 address, quint16, const QByteArray &payload)
+UserText IcmpPinger::send(quint32 address, quint16, const QByteArray &payload)
 {
     if (d->icmp == INVALID_HANDLE_VALUE) {
         d->icmp = IcmpCreateFile();
         if (d->icmp == INVALID_HANDLE_VALUE)
-            return tr("ICMP: %1").arg(qt_error_string(int(GetLastError())));
+            return UserText(IcmpFailureText).arg(qt_error_string(int(GetLastError())));
         d->event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
         if (!d->event)
-            return tr("ICMP: %1").arg(qt_error_string(int(GetLastError())));
+            return UserText(IcmpFailureText).arg(qt_error_string(int(GetLastError())));
         d->opened = SocketKind::Datagram;
     }
     // The buffers belong to the system until an earlier request has completed.
@@ -80,7 +83,7 @@ QString IcmpPinger::send(quint32 address, quint16, const QByteArray &payload)
     d->pending = false;
     d->awaiting = false;
     if (payload.size() > 0xFFFF)
-        return qt_error_string(int(ERROR_INVALID_PARAMETER));
+        return UserText::words(qt_error_string(int(ERROR_INVALID_PARAMETER)));
 
     d->request = payload;
     d->replies = QByteArray(qsizetype(sizeof(ICMP_ECHO_REPLY)) + payload.size() + 8 + 64, '\0');
@@ -90,7 +93,7 @@ QString IcmpPinger::send(quint32 address, quint16, const QByteArray &payload)
     const DWORD count = IcmpSendEcho2(d->icmp, d->event, nullptr, nullptr, destination, d->request.data(),
         WORD(d->request.size()), nullptr, d->replies.data(), DWORD(d->replies.size()), Private::receiveTimeoutMs);
     if (count == 0 && GetLastError() != ERROR_IO_PENDING)
-        return qt_error_string(int(GetLastError()));
+        return UserText::words(qt_error_string(int(GetLastError())));
     d->pending = true;
     d->awaiting = true;
     return {};
@@ -160,13 +163,13 @@ struct IcmpPinger::Private {
             ::close(socket);
     }
 
-    QString openSocket();
+    UserText openSocket();
     void discardQueued();
     std::optional<int> takeReply();
     std::optional<int> matchReply(const uchar *data, qsizetype size, quint32 from) const;
 };
 
-QString IcmpPinger::Private::openSocket()
+UserText IcmpPinger::Private::openSocket()
 {
     QString datagramFailure;
     if (wanted != SocketKind::Raw) {
@@ -186,21 +189,18 @@ QString IcmpPinger::Private::openSocket()
             }
             const int error = errno;
             ::close(fd);
-            return tr("ICMP socket: %1").arg(systemError(error));
+            return UserText(SocketFailureText).arg(systemError(error));
         }
         datagramFailure = systemError(errno);
         if (wanted == SocketKind::Datagram)
-            return tr("ICMP datagram socket: %1 (the user's group must lie in net.ipv4.ping_group_range)")
-                .arg(datagramFailure);
+            return UserText(DatagramSocketFailureText).arg(datagramFailure);
     }
     const int fd = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
     if (fd < 0) {
         const QString rawFailure = systemError(errno);
         if (datagramFailure.isEmpty())
-            return tr("ICMP raw socket: %1 (it needs root or CAP_NET_RAW)").arg(rawFailure);
-        return tr("ICMP echo is not allowed for this user: datagram socket: %1 (see net.ipv4.ping_group_range); "
-                  "raw socket: %2 (it needs root or CAP_NET_RAW)")
-            .arg(datagramFailure, rawFailure);
+            return UserText(RawSocketFailureText).arg(rawFailure);
+        return UserText(EchoNotAllowedText).arg(datagramFailure).arg(rawFailure);
     }
     socket = fd;
     // A raw socket sees every ICMP message of the host: the identifier tells ours apart.
@@ -267,10 +267,10 @@ IcmpPinger::IcmpPinger(SocketKind kind)
 
 IcmpPinger::~IcmpPinger() = default;
 
-QString IcmpPinger::send(quint32 address, quint16 sequence, const QByteArray &payload)
+UserText IcmpPinger::send(quint32 address, quint16 sequence, const QByteArray &payload)
 {
     if (d->socket < 0) {
-        if (const QString failure = d->openSocket(); !failure.isEmpty())
+        if (const UserText failure = d->openSocket(); !failure.isEmpty())
             return failure;
     }
     // A reply that came after its request had timed out must not pass for the new one's.
@@ -297,9 +297,9 @@ QString IcmpPinger::send(quint32 address, quint16 sequence, const QByteArray &pa
             reinterpret_cast<const sockaddr *>(&to), sizeof to);
     } while (sent < 0 && errno == EINTR);
     if (sent < 0)
-        return systemError(errno);
+        return UserText::words(systemError(errno));
     if (sent != packet.size())
-        return tr("ICMP: the echo request was sent incompletely");
+        return UserText(IncompleteRequestText);
     d->address = address;
     d->sequence = sequence;
     d->awaiting = true;

@@ -18,7 +18,7 @@ public:
     IcmpPinger(const IcmpPinger &) = delete;
     IcmpPinger &operator=(const IcmpPinger &) = delete;
 
-    QString send(quint32 address, quint16 sequence, const QByteArray &payload) override;
+    UserText send(quint32 address, quint16 sequence, const QByteArray &payload) override;
     std::optional<int> awaitReply(int waitMs) override;
 
     // The socket in use once the first send opened one; Automatic before.

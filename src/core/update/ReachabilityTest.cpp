@@ -13,7 +13,7 @@ ReachabilityTest::ReachabilityTest(Pinger &pinger, Clock &clock)
 bool ReachabilityTest::Send_Ping(const QString &host)
 {
     ping_res = NoOutcome;
-    m_sendFailure.clear();
+    m_sendFailure = {};
     m_requestsSent = 0;
     m_aborted = false;
     const qint64 start = m_clock.elapsedMs();
@@ -28,7 +28,7 @@ bool ReachabilityTest::Send_Ping(const QString &host)
     int good = 0;
     do {
         const qint64 attemptStart = m_clock.elapsedMs();
-        if (const QString failure = m_pinger.send(*address, 0, payload); !failure.isEmpty()) {
+        if (const UserText failure = m_pinger.send(*address, 0, payload); !failure.isEmpty()) {
             m_sendFailure = failure;
             return false;
         }

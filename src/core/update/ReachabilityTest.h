@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/UserText.h"
+
 #include <QString>
 
 class Clock;
@@ -37,14 +39,14 @@ public:
 
     // Why the latest test could not send: empty when it could, or for an address that is not a
     // dotted IPv4 literal; else the system's reason.
-    const QString &sendFailure() const { return m_sendFailure; }
+    const UserText &sendFailure() const { return m_sendFailure; }
     // Echo requests sent by the latest test.
     int requestsSent() const { return m_requestsSent; }
 
 private:
     Pinger &m_pinger;
     Clock &m_clock;
-    QString m_sendFailure;
+    UserText m_sendFailure;
     int m_requestsSent = 0;
     bool m_aborted = false;
 };

@@ -116,7 +116,7 @@ QDomDocument UpdateJob::document() const
     return document;
 }
 
-QString Compile_XML_Parameter_New_Boot(const UpdateJob &job, const QString &path)
+UserText Compile_XML_Parameter_New_Boot(const UpdateJob &job, const QString &path)
 {
     return saveXmlFile(job.document(), path);
 }

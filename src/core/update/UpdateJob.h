@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/UserText.h"
+
 #include <QString>
 #include <optional>
 
@@ -29,4 +31,4 @@ struct UpdateJob {
 
 // Compile_XML_Parameter_New_Boot: writes the job file at path, replacing any older one whole or
 // not at all. Returns an empty text, or why it could not be written.
-QString Compile_XML_Parameter_New_Boot(const UpdateJob &job, const QString &path);
+UserText Compile_XML_Parameter_New_Boot(const UpdateJob &job, const QString &path);

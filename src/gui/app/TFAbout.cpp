@@ -80,6 +80,7 @@ TFAbout::TFAbout(UrlOpener &browser, QWidget *parent)
     LbButton1->setText(u"OK"_s);
     LbButton1->setGeometry(330, 112, 84, 28);
     connect(LbButton1, &QPushButton::clicked, this, &QDialog::accept);
+    LbButton1->setDefault(true);
 }
 
 void TFAbout::FormShow()

@@ -34,6 +34,8 @@ TFOpenConf::TFOpenConf(AppContext &context, QWidget *parent)
     });
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
+    // Enter in the list opens the chosen configuration.
+    Btn_OK->setDefault(true);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     Set_Lang();
 }

@@ -296,9 +296,10 @@ void TFSoftOptions::Btn_OKClick()
     settings.enable_internet = CB_En_Con->isChecked();
     // Stored as ticked even while it is disabled.
     settings.enable_update = CB_Update->isChecked();
-    emit updateOptionsChanged();
     settings.enable_jump_field_tables = CB_Soft_Set_Jump_Table->isChecked();
     settings.Double_Click_Auto_Size = CB_DoubleClick_Auto_Size->isChecked();
+    // Whoever re-arms the update check on this signal sees every setting as stored.
+    emit updateOptionsChanged();
     accept();
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/app/AppContext.h"
 #include "core/app/ProgramInfo.h"
-#include "core/app/SocketHttpClient.h"
+#include "core/app/NetworkHttpClient.h"
 #include "core/base/UserMessages.h"
 #include "core/compiler/ConfigurationCompiler.h"
 #include "gui/app/TFAbout.h"
@@ -48,7 +48,7 @@ TFTessaroneFirmWare::TFTessaroneFirmWare(AppContext &context, GuiServices servic
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , m_context(context)
     , m_services(services)
-    , m_httpClient(new SocketHttpClient(this))
+    , m_httpClient(new NetworkHttpClient(this))
     , m_compiler(std::make_unique<ConfigurationCompiler>())
 {
     setObjectName(u"FTessaroneFirmWare"_s);
@@ -315,9 +315,9 @@ bool TFTessaroneFirmWare::buildDeviceImages()
         m_services.messages.error(outcome.message(m_context.texts));
         return false;
     }
-    const QString failure = m_compiler->Write_Bank_Files(configuration.folder);
+    const UserText failure = m_compiler->Write_Bank_Files(configuration.folder);
     if (!failure.isEmpty()) {
-        m_services.messages.error(m_context.texts(74) + failure);
+        m_services.messages.error(m_context.texts(74) + m_context.texts.format(failure));
         return false;
     }
     return true;
@@ -326,16 +326,15 @@ bool TFTessaroneFirmWare::buildDeviceImages()
 void TFTessaroneFirmWare::showUpdateWindow()
 {
     ensureWindows();
-    FBoot->Form_Type = 1;
     FBoot->exec();
 }
 
 bool TFTessaroneFirmWare::Save_Setting()
 {
-    const QString failure = m_context.Save_Setting();
+    const UserText failure = m_context.Save_Setting();
     if (failure.isEmpty())
         return true;
-    m_services.messages.error(m_context.texts(73) + failure);
+    m_services.messages.error(m_context.texts(73) + m_context.texts.format(failure));
     return false;
 }
 

@@ -12,7 +12,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QTimer;
-class SocketHttpClient;
+class NetworkHttpClient;
 class TFAbout;
 class TFBoot;
 class TFNew_Project;
@@ -65,7 +65,6 @@ public:
     // The server the update checks ask, here and in the options dialog.
     const VersionServer &versionServer() const { return m_versionServer; }
     void setVersionServer(const VersionServer &server);
-    bool updateCheckRunning() const { return m_updateCheckRunning; }
 
     QLabel *L_SW_Code;
     QLabel *L_SW_Desc;
@@ -117,7 +116,7 @@ private:
 
     AppContext &m_context;
     GuiServices m_services;
-    SocketHttpClient *m_httpClient;
+    NetworkHttpClient *m_httpClient;
     VersionServer m_versionServer;
     bool m_updateCheckRunning = false;
     bool m_windowCreationQueued = false;

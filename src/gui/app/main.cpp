@@ -11,7 +11,7 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     ProgramFolder::identifyApplication();
-    QApplication::setDesktopFileName(QStringLiteral("qx41058"));
+    QApplication::setDesktopFileName(QStringLiteral(QX_APP_ID));
 
     AppContext context(ProgramFolder::forThisProcess());
     startProgram(context);

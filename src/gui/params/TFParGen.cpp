@@ -5,6 +5,7 @@
 #include "core/params/ParGenFile.h"
 #include "core/params/ParameterValidation.h"
 #include "gui/params/BrokerCheckDialog.h"
+#include "gui/widgets/ByteEdit.h"
 #include "gui/widgets/CategoryPanel.h"
 #include "gui/widgets/MultiLineTextEdit.h"
 #include "gui/widgets/TypingLimit.h"
@@ -536,7 +537,7 @@ void TFParGen::FormShow()
     m_fileUnreadable = !reading.ok();
     if (m_fileUnreadable) {
         // Nothing of the damaged file is taken; the controls keep what they hold.
-        m_messages.error(reading.error);
+        m_messages.error(m_context.texts.format(reading.error));
         Move_GroupBoxs();
         return;
     }
@@ -554,9 +555,9 @@ void TFParGen::Btn_OKClick()
     // showing, even of another configuration, left): the damaged file is replaced only on request.
     if (m_fileUnreadable && !m_messages.question(m_context.texts(ReplaceUnreadableFileText)))
         return;
-    const QString failure = ParGenFile::write(current, m_context.configuration.parGenPath());
+    const UserText failure = ParGenFile::write(current, m_context.configuration.parGenPath());
     if (!failure.isEmpty()) {
-        m_messages.error(failure);
+        m_messages.error(m_context.texts.format(failure));
         return;
     }
     accept();
@@ -691,14 +692,8 @@ bool TFParGen::KeyPress(QLineEdit *sender, QChar key)
 {
     if (key != u'.')
         return false;
-    QLineEdit *next = m_successor.value(sender);
-    // isVisible and isEnabled look at every container around the edit too.
-    if (next && next->isVisible() && next->isEnabled()) {
-        next->setFocus(Qt::TabFocusReason);
-        next->selectAll();
+    if (QLineEdit *next = ByteEdit::fullStopTyped(m_successor.value(sender)))
         CPG->ensureWidgetVisible(next);
-    }
-    // A full stop never enters a byte edit.
     return true;
 }
 

@@ -107,7 +107,6 @@ private:
     // The twelve byte edits of an address, mask and gateway block (<prefix>IP1 ... <prefix>GAT4)
     // and its gateway check box.
     void setAddressBlockEnabled(const QString &prefix, QCheckBox *gateway, bool enabled);
-    void fillTranslatedItems(QComboBox *list, int firstText, int lastText);
     void linkChain(const QList<ByteEdits> &rows);
     QWidget *control(const QString &name) const;
     // Shows or hides the row a control sits in.

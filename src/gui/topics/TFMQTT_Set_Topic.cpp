@@ -188,9 +188,9 @@ void TFMQTT_Set_Topic::Btn_OKClick()
 {
     if (!Controllo_dati())
         return;
-    const QString failure = TopicFile::save(m_context.configuration.topicsPath(), *m_publish, *m_subscribe);
+    const UserText failure = TopicFile::save(m_context.configuration.topicsPath(), *m_publish, *m_subscribe);
     if (!failure.isEmpty()) {
-        m_messages.error(m_context.texts(saveFailedText) + failure);
+        m_messages.error(m_context.texts(saveFailedText) + m_context.texts.format(failure));
         return;
     }
     accept();

@@ -9,6 +9,7 @@
 #include "core/update/SteadyClock.h"
 #include "core/update/UpdateJob.h"
 #include "gui/update/UpdaterProgressDialog.h"
+#include "gui/widgets/ByteEdit.h"
 #include "gui/widgets/WindowParts.h"
 
 #include <QCheckBox>
@@ -34,11 +35,6 @@ QFrame *panel(QWidget *parent, const QString &name, int height)
     frame->setFrameShape(QFrame::NoFrame);
     frame->setFixedHeight(height);
     return frame;
-}
-
-bool canTakeFocus(const QWidget *widget)
-{
-    return widget->isVisible() && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus;
 }
 }
 
@@ -170,8 +166,11 @@ void TFBoot::FormShow()
     if (remembered >= 0 && remembered < CB_Update_Options->count())
         CB_Update_Options->setCurrentIndex(remembered);
     CB_Update_Option_Read_Back->setChecked(m_context.updateOptions.readBack);
-    if (canTakeFocus(E_IP1))
+    // The preset address is selected, so that an address typed over it replaces it.
+    if (ByteEdit::canTakeFocus(E_IP1)) {
         E_IP1->setFocus();
+        E_IP1->selectAll();
+    }
 }
 
 void TFBoot::showEvent(QShowEvent *event)
@@ -207,9 +206,7 @@ bool TFBoot::KeyPress(QLineEdit *edit, QKeyEvent *event)
 {
     if (event->text() != u".")
         return false;
-    QLineEdit *next = edit == E_IP1 ? E_IP2 : edit == E_IP2 ? E_IP3 : edit == E_IP3 ? E_IP4 : nullptr;
-    if (next && canTakeFocus(next))
-        next->setFocus();
+    ByteEdit::fullStopTyped(edit == E_IP1 ? E_IP2 : edit == E_IP2 ? E_IP3 : edit == E_IP3 ? E_IP4 : nullptr);
     return true;
 }
 
@@ -249,7 +246,7 @@ void TFBoot::Btn_UpdateClick()
         } else {
             QString message = texts(1037);
             if (!m_test.sendFailure().isEmpty())
-                message += u'\n' + m_test.sendFailure();
+                message += u'\n' + texts.format(m_test.sendFailure());
             m_messages.error(message);
         }
         return;
@@ -258,14 +255,14 @@ void TFBoot::Btn_UpdateClick()
     m_context.settings.ipaddress = host();
     m_context.updateOptions
         = UpdateOptions { CB_Update_Options->currentIndex(), CB_Update_Option_Read_Back->isChecked() };
-    if (const QString failure = Compile_XML_Parameter_New_Boot(); !failure.isEmpty()) {
-        m_messages.error(texts(1038) + failure);
+    if (const UserText failure = Compile_XML_Parameter_New_Boot(); !failure.isEmpty()) {
+        m_messages.error(texts(1038) + texts.format(failure));
         return;
     }
     runUpdater();
 }
 
-QString TFBoot::Compile_XML_Parameter_New_Boot()
+UserText TFBoot::Compile_XML_Parameter_New_Boot()
 {
     UpdateJob job;
     job.deviceAddress = host();

@@ -39,9 +39,6 @@ public:
     TFBoot(AppContext &context, UserMessages &messages, QWidget *parent = nullptr, Seams seams = {});
     ~TFBoot() override;
 
-    // The form the window opens in; this device uses only 1, the Ethernet form.
-    quint32 Form_Type = 1;
-
     void FormShow();
     void Set_Lang();
     // The handler of "." in the address edits; true when the key is swallowed.
@@ -49,7 +46,7 @@ public:
     bool Send_Ping();
     void Btn_UpdateClick();
     // Writes the update job file from the controls; an empty text, or why it could not.
-    QString Compile_XML_Parameter_New_Boot();
+    UserText Compile_XML_Parameter_New_Boot();
 
     // The outcome of the latest echo request of the reachability test.
     int ping_res() const { return m_test.ping_res; }

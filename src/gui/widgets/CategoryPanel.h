@@ -20,8 +20,6 @@ public:
 
     bool isCollapsed() const { return m_collapsed; }
     void setCollapsed(bool collapsed);
-    void expand() { setCollapsed(false); }
-    void collapse() { setCollapsed(true); }
     void toggle() { setCollapsed(!m_collapsed); }
 
     void addRow(QWidget *row);

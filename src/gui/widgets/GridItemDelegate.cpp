@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +42,12 @@ QWidget *GridItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
         auto *combo = new QComboBox(parent);
         combo->setEditable(column->editor == GridEditor::EditableDropDown);
         combo->addItems(column->items);
+        if (combo->isEditable()) {
+            // The list offers its items; what the user types stays exactly as typed: no inline
+            // completion ("$v" must not become "$VALUE$"), and Enter adds nothing to the list.
+            combo->setCompleter(nullptr);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+        }
         combo->setFrame(false);
         connect(combo, &QComboBox::activated, combo, [combo] { combo->setProperty(pickedProperty, true); });
         return combo;
@@ -61,6 +68,8 @@ void GridItemDelegate::setEditorData(QWidget *editor, const QModelIndex &index) 
             combo->setCurrentIndex(-1);
             combo->setEditText(text);
             combo->lineEdit()->setModified(false);
+            // As in a text cell, typing replaces the cell's text.
+            combo->lineEdit()->selectAll();
         } else {
             combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
         }
@@ -94,6 +103,27 @@ void GridItemDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, 
         return;
     }
     QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+bool GridItemDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                                   const QModelIndex &index)
+{
+    // A click anywhere in a check-box cell toggles it, not only one on the small box: the cells
+    // are narrow and the box is a small target.
+    const Qt::ItemFlags flags = index.flags();
+    const bool mouse = event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick;
+    if (mouse && flags.testFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled)) {
+        const auto *click = static_cast<const QMouseEvent *>(event);
+        if (click->button() != Qt::LeftButton || !option.rect.contains(click->position().toPoint()))
+            return false;
+        // The release of a click toggles; a double-click is taken, so it toggles once, as on the
+        // box itself (the view lets no release after it count as a click).
+        if (event->type() == QEvent::MouseButtonDblClick)
+            return true;
+        const bool ticked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        return model->setData(index, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
 }
 
 void GridItemDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const

@@ -13,16 +13,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-int widestLine(const QFontMetrics &metrics, const QString &text)
-{
-    int widest = 0;
-    for (const QStringView line : QStringView(text).split(u'\n'))
-        widest = qMax(widest, metrics.horizontalAdvance(line.toString().remove(u'\r')));
-    return widest;
-}
-}
-
 GridView::GridView(QWidget *parent)
     : QTableView(parent)
     , m_delegate(new GridItemDelegate(this))
@@ -157,13 +147,9 @@ int GridView::widestContent(int column) const
 {
     if (!m_table || column < 0 || column >= m_table->gridColumnCount())
         return 0;
-    int widest = widestLine(horizontalHeader()->fontMetrics(), m_table->cell(column, 0));
-    if (column > 0 && m_table->isCheckBox(column))
-        return qMax(widest, style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this));
-    const QFontMetrics metrics = fontMetrics();
-    for (int row = 1; row < m_table->gridRowCount(); ++row)
-        widest = qMax(widest, widestLine(metrics, m_table->cell(column, row)));
-    return widest;
+    // What the header and the cells need to show whole, as the style in use draws them: their
+    // margins and padding count too, or the widest text is cut ("plant/line2/te...").
+    return qMax(horizontalHeader()->sectionSizeHint(column), sizeHintForColumn(column));
 }
 
 bool GridView::keyPressSwallowed(int key)
@@ -220,8 +206,7 @@ bool GridView::viewportEvent(QEvent *event)
         // A cell whose text does not fit shows its whole text.
         if (hint.isEmpty() && index.isValid() && index.column() > 0 && !m_table->isCheckBox(index.column())) {
             const QString text = m_table->cell(index.column(), index.row() + 1);
-            const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-            if (widestLine(fontMetrics(), text) + margin > visualRect(index).width() || text.contains(u'\n'))
+            if (sizeHintForIndex(index).width() > columnWidth(index.column()) || text.contains(u'\n'))
                 hint = text;
         }
         if (hint.isEmpty())

@@ -101,7 +101,7 @@ void TestSettings::writtenSettingsReadBack()
     QFETCH(StoredSettings, stored);
     TemporaryProgramFolder folder;
     const QString path = settingsFilePath(folder.path());
-    QCOMPARE(writeSettingsFile(path, stored), QString());
+    QCOMPARE(writeSettingsFile(path, stored), UserText());
     QCOMPARE(readSettingsFile(path), stored);
 }
 
@@ -126,7 +126,7 @@ void TestSettings::failedWriteKeepsTheOldFile()
         FileSizeLimit fullDisk(8);
         if (!fullDisk.isActive())
             QSKIP("The file size limit cannot be set on this system");
-        failure = writeSettingsFile(path, defaults());
+        failure = inEnglish(writeSettingsFile(path, defaults()));
     }
     QVERIFY(!failure.isEmpty());
     QCOMPARE(readWholeFile(path), QByteArray("<Conf_Settings/>"));

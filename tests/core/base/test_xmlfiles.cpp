@@ -37,7 +37,7 @@ void TestXmlFiles::rootIsTheDocumentElement()
     QBuffer buffer(&content);
     buffer.open(QIODevice::ReadOnly);
     const XmlReadResult result = readXml(buffer);
-    QVERIFY2(result.ok(), qPrintable(result.error));
+    QVERIFY2(result.ok(), qPrintable(inEnglish(result.error)));
     QCOMPARE(result.root->name, u"Par_Gen"_s);
     QCOMPARE(result.root->childText(u"A"), std::optional<QString>(u"1"_s));
 }
@@ -61,7 +61,7 @@ void TestXmlFiles::textsSurviveWritingAndReading()
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     const XmlReadResult result = readXml(buffer);
-    QVERIFY2(result.ok(), qPrintable(result.error));
+    QVERIFY2(result.ok(), qPrintable(inEnglish(result.error)));
     QCOMPARE(result.root->children.size(), texts.size());
     for (int i = 0; i < texts.size(); ++i) {
         QCOMPARE(result.root->children.at(i).text, texts.at(i));
@@ -78,7 +78,7 @@ void TestXmlFiles::parseErrorsTellWhere()
     QVERIFY(!result.ok());
     QVERIFY(!result.root);
     QCOMPARE(result.line, 2);
-    QVERIFY(result.describeError().contains(u"line 2"_s));
+    QVERIFY(inEnglish(result.describeError()).contains(u"line 2"_s));
 
     const XmlReadResult empty = readXmlFile(u"/nonexistent/file.xml"_s);
     QVERIFY(!empty.ok());
@@ -93,21 +93,20 @@ void TestXmlFiles::failedWriteKeepsTheOldFile()
         FileSizeLimit fullDisk(16);
         if (!fullDisk.isActive())
             QSKIP("The file size limit cannot be set on this system");
-        failure = saveFileAtomically(path, QByteArray(4096, 'x'));
+        failure = inEnglish(saveFileAtomically(path, QByteArray(4096, 'x')));
     }
     QVERIFY(failure.contains(u"ParGen.xml"_s));
     QCOMPARE(readWholeFile(path), QByteArray("old content"));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{u"ParGen.xml"_s});
 
-    const QString missingFolder = saveFileAtomically(folder.filePath(u"gone/ParGen.xml"_s), "x");
+    const UserText missingFolder = saveFileAtomically(folder.filePath(u"gone/ParGen.xml"_s), "x");
     QVERIFY(!missingFolder.isEmpty());
 }
 
 void TestXmlFiles::failingDeviceReportsTheReason()
 {
     FailingDevice device(4);
-    const QString failure = writeAllTo(device, "0123456789");
-    QCOMPARE(failure, u"No space left on device"_s);
+    QCOMPARE(writeAllTo(device, "0123456789"), UserText::words(u"No space left on device"_s));
     QCOMPARE(device.written, QByteArray("0123"));
 }
 

@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "core/base/FastXmlReader.h"
 #include "core/base/FileSaving.h"
 #include "core/base/XmlTree.h"
@@ -52,7 +53,7 @@ QString dump(const XmlElement &element)
 QString dump(const XmlReadResult &result)
 {
     if (!result.ok())
-        return u"error \""_s + result.error + u"\" at %1:%2"_s.arg(result.line).arg(result.column)
+        return u"error \""_s + inEnglish(result.error) + u"\" at %1:%2"_s.arg(result.line).arg(result.column)
             + (result.root ? u" with a tree"_s : QString());
     return result.root ? dump(*result.root) : u"no root"_s;
 }
@@ -233,11 +234,11 @@ void TestXmlReading::faultsAreReportedWhere()
     QBuffer buffer(&content);
     buffer.open(QIODevice::ReadOnly);
     const XmlReadResult result = readXml(buffer);
-    QCOMPARE(result.error, error);
+    QCOMPARE(result.error, UserText::words(error));
     QVERIFY(!result.root);
     QCOMPARE(result.line, line);
     QCOMPARE(result.column, column);
-    QCOMPARE(result.describeError(), u"%1 (line %2, column %3)"_s.arg(error).arg(line).arg(column));
+    QCOMPARE(inEnglish(result.describeError()), u"%1 (line %2, column %3)"_s.arg(error).arg(line).arg(column));
     QVERIFY(!FastXmlReader::read(content));
 }
 
@@ -248,10 +249,10 @@ void TestXmlReading::deepNestingIsRefused()
     };
     for (const QByteArray &prolog : {QByteArray(), QByteArray("<?pi?>")}) {
         const XmlReadResult deepest = readXml(nested(XmlMaximumDepth, prolog));
-        QVERIFY2(deepest.ok(), qPrintable(deepest.error));
+        QVERIFY2(deepest.ok(), qPrintable(inEnglish(deepest.error)));
         // Deep enough to exhaust the stack of a recursive reader or of the tree's teardown.
         const XmlReadResult tooDeep = readXml(nested(100000, prolog));
-        QCOMPARE(tooDeep.error, u"Elements are nested more than %1 deep"_s.arg(XmlMaximumDepth));
+        QCOMPARE(inEnglish(tooDeep.error), u"elements are nested more than %1 deep"_s.arg(XmlMaximumDepth));
         QCOMPARE(tooDeep.column, qint64(prolog.size() + 3 * (XmlMaximumDepth + 1)));
         QVERIFY(!tooDeep.root);
     }

@@ -18,8 +18,8 @@ QString compileAndWrite(ConfigurationCompiler &compiler, const QString &folder)
 {
     const CompileOutcome outcome = compiler.Compile_Configuration(folder + u"/ParGen.xml"_s, folder + u"/MQTT_Set_Topic.xml"_s);
     if (!outcome.ok())
-        return u"compile: "_s + outcome.detail + QString::number(outcome.textIndex);
-    return compiler.Write_Bank_Files(folder);
+        return u"compile: "_s + inEnglish(outcome.failure);
+    return inEnglish(compiler.Write_Bank_Files(folder));
 }
 
 void writeOldImages(const QString &folder)
@@ -128,8 +128,7 @@ private slots:
         writeOldImages(folder);
         ConfigurationCompiler compiler;
         const CompileOutcome outcome = compiler.Compile_Configuration(folder + u"/ParGen.xml"_s, folder + u"/MQTT_Set_Topic.xml"_s);
-        QCOMPARE(outcome.textIndex, ConfigurationCompiler::BlockTooLargeText);
-        QCOMPARE(outcome.detail, QString::number(213 + 600001));
+        QCOMPARE(outcome.failure, UserText(ConfigurationCompiler::BlockTooLargeText).arg(213 + 600001));
         QVERIFY(!compiler.Write_Bank_Files(folder).isEmpty());
         QCOMPARE(readWholeFile(ConfigurationCompiler::bank2Path(folder)), oldBank2);
     }
@@ -151,7 +150,7 @@ private slots:
         ConfigurationCompiler compiler;
         QVERIFY(compiler.Compile_Configuration(folder + u"/ParGen.xml"_s, folder + u"/MQTT_Set_Topic.xml"_s).ok());
         QVERIFY(QDir(folder).removeRecursively());
-        const QString failure = compiler.Write_Bank_Files(folder);
+        const QString failure = inEnglish(compiler.Write_Bank_Files(folder));
         QVERIFY2(failure.contains(QDir::toNativeSeparators(folder)), qPrintable(failure));
         QVERIFY(!QFileInfo::exists(folder));
     }

@@ -9,8 +9,12 @@
 
 #include <QTest>
 #include <QtEndian>
+#include <functional>
 
 using namespace Qt::StringLiterals;
+
+using SettingsChange = std::function<void(TMQTT &)>;
+Q_DECLARE_METATYPE(SettingsChange)
 
 namespace {
 QByteArray hex(const char *text)
@@ -89,7 +93,7 @@ private slots:
     void workedExampleByteForByte()
     {
         const Compiled compiled = compileFolder(compilerFixture(u"worked-example"_s));
-        QVERIFY2(compiled.outcome.ok(), qPrintable(compiled.outcome.detail));
+        QVERIFY2(compiled.outcome.ok(), qPrintable(inEnglish(compiled.outcome.failure)));
 
         QByteArray expected(361, '\0');
         const auto put = [&expected](int offset, const QByteArray &bytes) {
@@ -140,7 +144,7 @@ private slots:
     void rulesAndTextsEdgeCases()
     {
         const Compiled compiled = compileFolder(compilerFixture(u"topics-edge"_s));
-        QVERIFY2(compiled.outcome.ok(), qPrintable(compiled.outcome.detail));
+        QVERIFY2(compiled.outcome.ok(), qPrintable(inEnglish(compiled.outcome.failure)));
         const QByteArray &image = compiled.image;
         const TMQTT &mqtt = compiled.mqtt;
 
@@ -251,9 +255,9 @@ private slots:
         const QString folder = compilerFixture(fixture);
         const CompileOutcome outcome = compiler.Compile_Configuration(folder + u"/ParGen.xml"_s, folder + u"/MQTT_Set_Topic.xml"_s);
         QVERIFY(!outcome.ok());
-        QCOMPARE(outcome.textIndex, 0);
+        const QString failure = inEnglish(outcome.failure);
         for (const QString &fragment : fragments)
-            QVERIFY2(outcome.detail.contains(fragment), qPrintable(outcome.detail));
+            QVERIFY2(failure.contains(fragment), qPrintable(failure));
         QVERIFY(compiler.parameterImage().isEmpty());
         QVERIFY(compiler.mqttImage().isEmpty());
     }
@@ -316,8 +320,7 @@ private slots:
             QVERIFY(outcome.ok());
             QCOMPARE(compiler.mqttImage().size(), 524288);
         } else {
-            QCOMPARE(outcome.textIndex, ConfigurationCompiler::BlockTooLargeText);
-            QCOMPARE(outcome.detail, u"524289"_s);
+            QCOMPARE(outcome.failure, UserText(ConfigurationCompiler::BlockTooLargeText).arg(524289));
             QVERIFY(compiler.mqttImage().isEmpty());
         }
     }
@@ -340,6 +343,49 @@ private slots:
         QByteArray guarded(400, '\x5A');
         QCOMPARE(block.Write_MQTT_Block(MqttBlock::BaseAddress, guarded, 0), std::nullopt);
         QCOMPARE(guarded.mid(222), QByteArray(400 - 222, '\x5A'));
+    }
+
+    // The writing checks every item against its place in the layout, not only the block's
+    // length: changes that keep the length still leave pointers, lengths or counts stale.
+    void changeAfterLayoutIsRefused_data()
+    {
+        QTest::addColumn<SettingsChange>("change");
+        QTest::newRow("texts moved, length kept") << SettingsChange([](TMQTT &mqtt) {
+            mqtt.Server_Address = u"10.0.0.5"_s;
+            mqtt.Connect_Data.ClientID.CString = u"dev12"_s;
+        });
+        QTest::newRow("a text's length") << SettingsChange([](TMQTT &mqtt) { mqtt.TLS_Server_Cert_Len = 3; });
+        QTest::newRow("a triple's address") << SettingsChange([](TMQTT &mqtt) { mqtt.Connect_Data.ClientID.Address += 1; });
+        QTest::newRow("a template pointer") << SettingsChange([](TMQTT &mqtt) { mqtt.Subscribe_Data[0].Output_Template_Add = MqttOffsets::EmptyString; });
+        QTest::newRow("a table pointer") << SettingsChange([](TMQTT &mqtt) { mqtt.Publish_Data_Add = 0; });
+        QTest::newRow("a count") << SettingsChange([](TMQTT &mqtt) { mqtt.Topic_Filter_Count = 2; });
+        QTest::newRow("an empty text given an address") << SettingsChange([](TMQTT &mqtt) { mqtt.Connect_Data.Username.Address = 213; });
+    }
+
+    void changeAfterLayoutIsRefused()
+    {
+        QFETCH(SettingsChange, change);
+        MqttBlock block;
+        block.MQTT.Server_Address = u"10.0.0.50"_s;
+        block.MQTT.Connect_Data.ClientID.CString = u"dev1"_s;
+        block.MQTT.TLS_Server_Cert = u"cert"_s;
+        block.MQTT.Topic_Filters = {TMQTTString{u"s/1"_s}};
+        block.MQTT.Topic_Filter_QoS = {0};
+        block.MQTT.Subscribe_Data = {TMQTT_Subscribe_Data{}};
+        block.MQTT.Subscribe_Data[0].Input_Template = u"$VALUE$"_s;
+        block.MQTT.Subscribe_Data[0].Output_Template = u"$VALUE$"_s;
+        block.MQTT.Publish_Data = {TMQTT_Publish_Data{}};
+        block.MQTT.Publish_Data[0].Description = u"m"_s;
+        block.MQTT.Publish_Data[0].Publish_Topic.CString = u"t/1"_s;
+        block.Layout_MQTT_Block();
+        QByteArray buffer(1024, '\0');
+        QCOMPARE(block.Write_MQTT_Block(MqttBlock::BaseAddress, buffer, 0), std::optional<qint64>(block.blockLength()));
+
+        change(block.MQTT);
+        QCOMPARE(block.Write_MQTT_Block(MqttBlock::BaseAddress, buffer, 0), std::nullopt);
+        // Laid out again, it is a block like any other.
+        block.Layout_MQTT_Block();
+        QCOMPARE(block.Write_MQTT_Block(MqttBlock::BaseAddress, buffer, 0), std::optional<qint64>(block.blockLength()));
     }
 
     void nothingOfAnEarlierRunRemains()

@@ -16,7 +16,7 @@ QByteArray compileParameters(const QString &folder)
     ConfigurationCompiler compiler;
     const CompileOutcome outcome = compiler.Compile_Configuration(folder + u"/ParGen.xml"_s, folder + u"/MQTT_Set_Topic.xml"_s);
     if (!outcome.ok())
-        qWarning() << outcome.detail;
+        qWarning() << inEnglish(outcome.failure);
     return compiler.parameterImage().toByteArray();
 }
 

@@ -37,7 +37,7 @@ void TestParGenFile::newConfigurationIsWrittenExactly()
     QCOMPARE(reading.values.index(u"WiFi_Channel"), 1);
     QCOMPARE(reading.values.index(u"WiFi_Max_Client"), 0);
 
-    QCOMPARE(ParGenFile::write(reading.values, path), QString());
+    QCOMPARE(ParGenFile::write(reading.values, path), UserText());
     const QByteArray expected = readWholeFile(QStringLiteral(QX_FIXTURES_DIR "/params/ParGen-new-configuration.xml"));
     QVERIFY(!expected.isEmpty());
     QByteArray written = readWholeFile(path);
@@ -52,10 +52,10 @@ void TestParGenFile::everyValueSurvivesSaveAndLoad()
     TemporaryProgramFolder folder;
     const QString path = folder.filePath(u"ParGen.xml"_s);
     const ParameterSet saved = everyValueChanged();
-    QCOMPARE(ParGenFile::write(saved, path), QString());
+    QCOMPARE(ParGenFile::write(saved, path), UserText());
 
     const ParGenReading reading = ParGenFile::read(path);
-    QVERIFY2(reading.ok(), qPrintable(reading.error));
+    QVERIFY2(reading.ok(), qPrintable(inEnglish(reading.error)));
     QVERIFY(!reading.fileMissing);
     for (const ParameterDefinition &definition : ParameterSet::definitions())
         QCOMPARE(encodedValue(reading.values, definition.tag), encodedValue(saved, definition.tag));
@@ -130,7 +130,7 @@ void TestParGenFile::valuesFallBackOneByOne()
     const QString path = folder.writeFile(u"ParGen.xml"_s, document.toUtf8());
 
     const ParGenReading reading = ParGenFile::read(path);
-    QVERIFY2(reading.ok(), qPrintable(reading.error));
+    QVERIFY2(reading.ok(), qPrintable(inEnglish(reading.error)));
     QCOMPARE(encodedValue(reading.values, tag), expected);
     QCOMPARE(reading.values.text(u"NTP_Poll_Time"), u"60"_s);
 }
@@ -172,7 +172,7 @@ void TestParGenFile::documentShapes()
 
     TemporaryProgramFolder folder;
     const ParGenReading reading = ParGenFile::read(folder.writeFile(u"ParGen.xml"_s, document));
-    QVERIFY2(reading.ok(), qPrintable(reading.error));
+    QVERIFY2(reading.ok(), qPrintable(inEnglish(reading.error)));
     QCOMPARE(encodedValue(reading.values, tag), expected);
 }
 
@@ -198,8 +198,8 @@ void TestParGenFile::notWellFormedIsAnError()
     const ParGenReading reading = ParGenFile::read(path);
     QVERIFY(!reading.ok());
     QVERIFY(!reading.fileMissing);
-    QVERIFY2(reading.error.contains(where), qPrintable(reading.error));
-    QVERIFY2(reading.error.contains(u"ParGen.xml"_s), qPrintable(reading.error));
+    QVERIFY2(inEnglish(reading.error).contains(where), qPrintable(inEnglish(reading.error)));
+    QVERIFY2(inEnglish(reading.error).contains(u"ParGen.xml"_s), qPrintable(inEnglish(reading.error)));
 }
 
 void TestParGenFile::failedWriteKeepsTheOldFile()
@@ -211,7 +211,7 @@ void TestParGenFile::failedWriteKeepsTheOldFile()
     QString failure;
     {
         const FileSizeLimit diskFull(1000);
-        failure = ParGenFile::write(everyValueChanged(), path);
+        failure = inEnglish(ParGenFile::write(everyValueChanged(), path));
     }
     QVERIFY(!failure.isEmpty());
     QVERIFY2(failure.contains(u"ParGen.xml"_s), qPrintable(failure));
@@ -223,7 +223,7 @@ void TestParGenFile::writeIntoMissingFolderIsReported()
 {
     TemporaryProgramFolder folder;
     const QString path = folder.filePath(u"gone/ParGen.xml"_s);
-    const QString failure = ParGenFile::write(ParameterSet::newConfiguration(), path);
+    const UserText failure = ParGenFile::write(ParameterSet::newConfiguration(), path);
     QVERIFY(!failure.isEmpty());
     QVERIFY(!QFile::exists(path));
 }

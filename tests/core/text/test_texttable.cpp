@@ -19,6 +19,8 @@ private slots:
     void loadLanguageFallsBack_data();
     void loadLanguageFallsBack();
     void switchingBackRestoresEveryText();
+    void sentencesAreWordedInTheLanguageLoaded_data();
+    void sentencesAreWordedInTheLanguageLoaded();
 };
 
 void TestTextTable::defaultTexts()
@@ -173,6 +175,36 @@ void TestTextTable::switchingBackRestoresEveryText()
     table.Load_Language(languages, u"First"_s);
     QCOMPARE(table.texts(), first);
     QCOMPARE(table(18), u"Error! Project not Valid"_s);
+}
+
+void TestTextTable::sentencesAreWordedInTheLanguageLoaded_data()
+{
+    QTest::addColumn<UserText>("sentence");
+    QTest::addColumn<QString>("worded");
+
+    // Texts 76 and 77 as a translator wrote them, the places in another order.
+    const QString path = u"C:\\Plant %1\\ParGen.xml"_s;
+    QTest::newRow("nothing") << UserText() << QString();
+    QTest::newRow("plain words") << UserText::words(u"Permission denied"_s) << u"Permission denied"_s;
+    QTest::newRow("places in the translator's order, a path with a per cent sign")
+        << UserText(76).arg(path).arg(u"Permission denied"_s)
+        << u"Permission denied: impossibile scrivere C:\\Plant %1\\ParGen.xml"_s;
+    QTest::newRow("a sentence inside a sentence")
+        << UserText(76).arg(u"bank1.bin"_s).arg(UserText(77).arg(10).arg(2048))
+        << u"scritti 10 di 2048 byte: impossibile scrivere bank1.bin"_s;
+    QTest::newRow("a place without a value stays") << UserText(76).arg(u"x"_s) << u"%2: impossibile scrivere x"_s;
+}
+
+void TestTextTable::sentencesAreWordedInTheLanguageLoaded()
+{
+    QFETCH(UserText, sentence);
+    QFETCH(QString, worded);
+    TemporaryProgramFolder folder;
+    folder.writeFile(u"LANGUAGE/Italiano.lng"_s,
+        "STR76 = %2: impossibile scrivere %1\r\nSTR77 = scritti %1 di %2 byte\r\n");
+    TextTable table;
+    table.Load_Language(folder.filePath(u"LANGUAGE"_s), u"Italiano"_s);
+    QCOMPARE(table.format(sentence), worded);
 }
 
 QTEST_APPLESS_MAIN(TestTextTable)

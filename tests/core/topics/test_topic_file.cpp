@@ -103,7 +103,7 @@ private slots:
         QCOMPARE(cellsOf(*m_subscribe, 1).at(9), u"a\nb"_s);
 
         const QString path = m_folder.filePath(u"MQTT_Set_Topic.xml"_s);
-        QCOMPARE(TopicFile::save(path, *m_publish, *m_subscribe), QString());
+        QCOMPARE(TopicFile::save(path, *m_publish, *m_subscribe), UserText());
         const QByteArray saved = readWholeFile(path);
         TopicTable publishAgain(TopicTableKind::Publish);
         TopicTable subscribeAgain(TopicTableKind::Subscribe);
@@ -113,7 +113,7 @@ private slots:
             QCOMPARE(cellsOf(subscribeAgain, row), cellsOf(*m_subscribe, row));
         }
         // Saving again without a change gives the same bytes.
-        QCOMPARE(TopicFile::save(path, publishAgain, subscribeAgain), QString());
+        QCOMPARE(TopicFile::save(path, publishAgain, subscribeAgain), UserText());
         QCOMPARE(readWholeFile(path), saved);
     }
 
@@ -230,7 +230,7 @@ private slots:
         const TopicLoadReport report = TopicFile::load(path, *m_publish, *m_subscribe);
         QCOMPARE(report.problems.size(), 1);
         QCOMPARE(report.problems.first().kind, TopicLoadProblem::Kind::NotWellFormed);
-        QVERIFY(report.problems.first().detail.contains(u"line 1"_s));
+        QVERIFY(inEnglish(report.problems.first().detail).contains(u"line 1"_s));
         QCOMPARE(rowSummary(*m_publish), u"1:a 2:b"_s);
         QCOMPARE(m_publish->cell(m_publish->columnOf(u"Mnemonic"), 2), u"m"_s);
         QCOMPARE(rowSummary(*m_subscribe), QString());
@@ -265,7 +265,7 @@ private slots:
     {
         const QString path = m_folder.writeFile(u"MQTT_Set_Topic.xml"_s, "old content");
         m_publish->setCell(1, 1, u"bad\x01"_s);
-        const QString failure = TopicFile::save(path, *m_publish, *m_subscribe);
+        const UserText failure = TopicFile::save(path, *m_publish, *m_subscribe);
         QVERIFY(!failure.isEmpty());
         QCOMPARE(readWholeFile(path), QByteArray("old content"));
 

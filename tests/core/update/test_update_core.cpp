@@ -213,7 +213,7 @@ void TestUpdateCore::jobFile()
     job.configurationFolder = configuration;
     const QString path = UpdateJob::filePath(program.path());
     program.writeFile(u"Ethernet_Update.xml"_s, "an older, longer job that must go entirely");
-    QCOMPARE(Compile_XML_Parameter_New_Boot(job, path), QString());
+    QCOMPARE(Compile_XML_Parameter_New_Boot(job, path), UserText());
 
     QByteArray expected = readWholeFile(QStringLiteral(QX_FIXTURES_DIR "/update/") + fixture);
     QVERIFY(!expected.isEmpty());
@@ -226,8 +226,8 @@ void TestUpdateCore::jobFile()
 
     const XmlReadResult actualTree = readXmlFile(path);
     const XmlReadResult expectedTree = readXmlFile(expectedPath);
-    QVERIFY2(actualTree.ok(), qPrintable(actualTree.describeError()));
-    QVERIFY2(expectedTree.ok(), qPrintable(expectedTree.describeError()));
+    QVERIFY2(actualTree.ok(), qPrintable(inEnglish(actualTree.describeError())));
+    QVERIFY2(expectedTree.ok(), qPrintable(inEnglish(expectedTree.describeError())));
     const QString difference = treeDifference(*actualTree.root, *expectedTree.root);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
@@ -241,7 +241,7 @@ void TestUpdateCore::jobFileNotWritable()
     job.deviceAddress = u"10.0.0.7"_s;
     job.masterFolder = program.filePath(u"MASTER"_s);
     job.configurationFolder = program.filePath(u"PROJECTS/A"_s);
-    const QString failure = Compile_XML_Parameter_New_Boot(job, UpdateJob::filePath(program.path()));
+    const QString failure = inEnglish(Compile_XML_Parameter_New_Boot(job, UpdateJob::filePath(program.path())));
     QVERIFY(failure.contains(QDir::toNativeSeparators(UpdateJob::filePath(program.path()))));
 }
 

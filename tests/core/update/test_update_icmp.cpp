@@ -1,6 +1,7 @@
 // Real ICMP echo: to 127.0.0.1, and inside a network namespace of the test's own where the
 // system's echo replies can be switched off. No other address is ever used.
 
+#include "common/TestSupport.h"
 #include "core/update/IcmpPinger.h"
 #include "core/update/ReachabilityTest.h"
 #include "core/update/SteadyClock.h"
@@ -105,7 +106,7 @@ void sendForeignEchoReply()
 QString icmpUnavailable()
 {
     IcmpPinger pinger;
-    return pinger.send(loopback, 0, "probe");
+    return inEnglish(pinger.send(loopback, 0, "probe"));
 }
 }
 
@@ -156,13 +157,13 @@ void TestIcmpEcho::echoInOwnNamespace()
     IcmpPinger::SocketKind opened = IcmpPinger::SocketKind::Automatic;
     const QString failure = inOwnNetworkNamespace(echoReplies, [&] {
         IcmpPinger pinger(kind);
-        sendFailure = pinger.send(loopback, 0, "127.0.0.1");
+        sendFailure = inEnglish(pinger.send(loopback, 0, "127.0.0.1"));
         if (!sendFailure.isEmpty())
             return;
         sendForeignEchoReply();
         first = pinger.awaitReply(ReachabilityTest::receiveTimeoutMs);
         // A second request on the same socket is matched as well.
-        sendFailure = pinger.send(loopback, 0, "127.0.0.1");
+        sendFailure = inEnglish(pinger.send(loopback, 0, "127.0.0.1"));
         second = pinger.awaitReply(ReachabilityTest::receiveTimeoutMs);
         opened = pinger.openedKind();
     });
@@ -194,7 +195,7 @@ void TestIcmpEcho::deviceSilentInOwnNamespace()
         took = clock.elapsedMs() - start;
         pingRes = test.ping_res;
         requests = test.requestsSent();
-        sendFailure = test.sendFailure();
+        sendFailure = inEnglish(test.sendFailure());
     });
     if (!failure.isEmpty())
         QSKIP(qPrintable(u"cannot make a network namespace for the test (needs root or CAP_SYS_ADMIN): "_s + failure));

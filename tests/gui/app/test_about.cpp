@@ -1,3 +1,4 @@
+#include "common/RecordingBrowser.h"
 #include "common/TestSupport.h"
 #include "core/app/AppContext.h"
 #include "core/app/ProgramInfo.h"
@@ -10,14 +11,6 @@
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-class RecordingBrowser final : public UrlOpener {
-public:
-    void open(const QUrl &url) override { opened.append(url); }
-    QList<QUrl> opened;
-};
-}
 
 class TestAbout : public QObject {
     Q_OBJECT
@@ -50,12 +43,17 @@ void TestAbout::showsTheFixedFactsInEveryLanguage()
             seen.append(label->text());
         seen.append(about->windowTitle());
         seen.append(about->LbButton1->text());
-        QTest::mouseClick(about->LbButton1, Qt::LeftButton);
+        // Enter closes the box, as its one button does.
+        QVERIFY(QTest::qWaitForWindowActive(about));
+        QTest::keyClick(about, Qt::Key_Return);
+        seen.append(about->isVisible() ? u"still open after Enter"_s : u"closed"_s);
+        if (about->isVisible())
+            about->reject();
     });
     window.Btn_Click(window.Btn_Info);
     QCOMPARE(seen, QStringList({u"Software Tessaro "_s, u"Serial / MQTT - Converter"_s, u"Software Code : "_s,
                                 u"QX41058"_s, u"Version :"_s, u"1.006"_s, u"Document Code :"_s, u"QM41058"_s,
-                                ProgramInfo::makerAddress(), u"About..."_s, u"OK"_s}));
+                                ProgramInfo::makerAddress(), u"About..."_s, u"OK"_s, u"closed"_s}));
     QVERIFY(!window.FAbout->isVisible());
 }
 

@@ -1,3 +1,4 @@
+#include "common/RecordingBrowser.h"
 #include "common/TestSupport.h"
 #include "core/app/AppContext.h"
 #include "gui/app/TFNew_Project.h"
@@ -18,12 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-class RecordingBrowser final : public UrlOpener {
-public:
-    void open(const QUrl &url) override { opened.append(url); }
-    QList<QUrl> opened;
-};
-
 // A program folder, its state and a main window over them, as the configurator starts it.
 struct Configurator {
     explicit Configurator(const TemporaryProgramFolder &folder)
@@ -246,6 +241,20 @@ void TestMainWindow::openPreselectsAndActivates()
     });
     QTest::mouseClick(app.window.Btn_Open, Qt::LeftButton);
     QCOMPARE(app.nameLines(), u"Opened Configuration of the Converter : |alpha"_s);
+
+    // From the keyboard: a key down the list, then Enter opens the chosen one.
+    QTimer::singleShot(0, &app.window, [&] {
+        TFOpenConf *dialog = app.window.FOpenConf;
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        dialog->ListBox1->setFocus();
+        dialog->ListBox1->setCurrentRow(0);
+        QTest::keyClick(dialog->ListBox1, Qt::Key_Down);
+        QTest::keyClick(dialog->ListBox1, Qt::Key_Return);
+        if (dialog->isVisible()) // Enter did nothing: do not leave the test waiting in a modal loop
+            dialog->reject();
+    });
+    QTest::mouseClick(app.window.Btn_Open, Qt::LeftButton);
+    QCOMPARE(app.nameLines(), u"Opened Configuration of the Converter : |"_s + app.window.FOpenConf->SL.at(1));
 }
 
 void TestMainWindow::openNeverActivatesAMissingFolder()

@@ -1,7 +1,8 @@
 #include "common/LocalHttpServer.h"
+#include "common/RecordingBrowser.h"
 #include "common/TestSupport.h"
 #include "core/app/AppContext.h"
-#include "core/app/SocketHttpClient.h"
+#include "core/app/NetworkHttpClient.h"
 #include "core/app/VersionCheck.h"
 #include "gui/app/TFNew_Project.h"
 #include "gui/app/TFOpenConf.h"
@@ -21,12 +22,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-class RecordingBrowser final : public UrlOpener {
-public:
-    void open(const QUrl &url) override { opened.append(url); }
-    QList<QUrl> opened;
-};
-
 QByteArray bitmap(Qt::GlobalColor colour)
 {
     QImage image(24, 16, QImage::Format_RGB32);
@@ -59,7 +54,7 @@ struct OptionsFixture {
     AppContext context;
     RecordingMessages messages;
     RecordingBrowser browser;
-    SocketHttpClient http;
+    NetworkHttpClient http;
     VersionServer server;
     std::unique_ptr<TFSoftOptions> options;
 };
@@ -235,7 +230,8 @@ void TestSoftOptions::pickReachesWindowsAndSettings()
     QFETCH(QString, storedLanguage);
 
     TemporaryProgramFolder folder;
-    // English has no file of its own: its texts are the built-in ones.
+    // English has no file of its own: its texts are the built-in ones; the first start writes an
+    // English.lng of remarks only, so that English can be picked again.
     folder.writeFile(u"LANGUAGE/German.lng"_s,
                      "STR0 = Anfang\r\nSTR100 = Neue Konfiguration\r\nSTR200 = Konfiguration oeffnen\r\n"
                      "STR300 = Optionen\r\nSTR304 = \xC2\xB6Sprache: \xC2\xB6\r\nSTR305 = \xC2\xB6Seite \xC2\xB6\r\n"
@@ -252,8 +248,8 @@ void TestSoftOptions::pickReachesWindowsAndSettings()
         QString labelDuringPick;
         QTimer::singleShot(0, &window, [&] {
             TFSoftOptions *options = window.FSoftOptions;
-            QCOMPARE(options->SL_Languages, QStringList({u"German.lng"_s, u"Italiano.lng"_s}));
-            QTest::mouseClick(options->L_L[0], Qt::LeftButton);
+            QCOMPARE(options->SL_Languages, QStringList({u"English.lng"_s, u"German.lng"_s, u"Italiano.lng"_s}));
+            QTest::mouseClick(options->L_L[1], Qt::LeftButton);
             labelDuringPick = options->L_Sel_Lang->text();
             QTest::mouseClick(ok ? options->Btn_OK : options->Btn_Cancel, Qt::LeftButton);
         });
@@ -283,6 +279,17 @@ void TestSoftOptions::pickReachesWindowsAndSettings()
     RecordingBrowser browser;
     TFTessaroneFirmWare window(context, GuiServices{messages, browser});
     QCOMPARE(window.L_Begin->text(), storedLanguage == u"German" ? u"Anfang"_s : u"Begin"_s);
+
+    // From any language the way back to English is one pick.
+    messages.setNextAnswers({true});
+    QTimer::singleShot(0, &window, [&] {
+        QTest::mouseClick(window.FSoftOptions->L_L[0], Qt::LeftButton);
+        QTest::mouseClick(window.FSoftOptions->Btn_OK, Qt::LeftButton);
+    });
+    window.Btn_Click(window.Btn_Opz);
+    QCOMPARE(window.L_Begin->text(), u"Begin"_s);
+    QCOMPARE(window.FSoftOptions->windowTitle(), u"Software Options"_s);
+    QCOMPARE(context.settings.language, u"English"_s);
 }
 
 void TestSoftOptions::updateCheckBoxStates_data()

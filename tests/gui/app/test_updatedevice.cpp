@@ -1,23 +1,19 @@
 // Step 4 of the main window: the compile and the two images, and every failure told to the
 // user - the update window may only follow when both images were written.
 
+#include "common/RecordingBrowser.h"
 #include "core/app/AppContext.h"
+#include "core/app/ApplicationSettings.h"
 #include "core/compiler/CompilerTestSupport.h"
 #include "gui/app/TFTessaroneFirmWare.h"
 #include "gui/update/TFBoot.h"
 
+#include <QDir>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-class IgnoringBrowser final : public UrlOpener {
-public:
-    void open(const QUrl &) override {}
-};
-}
 
 class TestUpdateDevice : public QObject {
     Q_OBJECT
@@ -49,7 +45,7 @@ private slots:
         TemporaryProgramFolder program;
         AppContext context = startedProgram(program.path());
         RecordingMessages messages;
-        IgnoringBrowser browser;
+        RecordingBrowser browser;
         TFTessaroneFirmWare window(context, GuiServices{messages, browser});
         const QString folder = copyFixture(program, fixture, u"PROJECTS/Conf"_s);
         context.setActiveConfiguration(u"Conf"_s);
@@ -73,17 +69,18 @@ private slots:
             QCOMPARE(messages.messages.size(), 1);
             QCOMPARE(messages.messages.constFirst().kind, RecordingMessages::Kind::Error);
             const QString text = messages.messages.constFirst().text;
+            // The table's text, up to the place its detail fills.
+            const QString introduction = context.texts(textIndex).section(u"%1"_s, 0, 0);
             if (textIndex != 0)
-                QVERIFY2(text.startsWith(context.texts(textIndex)) && !context.texts(textIndex).isEmpty(), qPrintable(text));
+                QVERIFY2(text.startsWith(introduction) && !introduction.isEmpty(), qPrintable(text));
             QVERIFY2(text.contains(says), qPrintable(text));
             if (damage != u"bin is a file")
                 QCOMPARE(readWholeFile(folder + u"/bin/bank2.bin"_s), QByteArray("old"));
         }
 
-        // The step button runs the same, tells the same, and opens the update window in its
-        // Ethernet form only when both images were written.
+        // The step button runs the same, tells the same, and opens the update window only when
+        // both images were written.
         messages.clear();
-        window.FBoot->Form_Type = 0;
         bool updateWindowShown = false;
         QTimer::singleShot(0, &window, [&] {
             updateWindowShown = window.FBoot->isVisible();
@@ -92,7 +89,49 @@ private slots:
         window.Btn_CreateBin->click();
         QCOMPARE(messages.messages.size(), written ? 0 : 1);
         QCOMPARE(updateWindowShown, written);
-        QCOMPARE(window.FBoot->Form_Type, written ? 1u : 0u);
+    }
+
+    // Under a translated interface a failure is told in that language only: the table's texts
+    // with the path and the system's own words in their places, no English fragment among them.
+    void failuresSpeakTheLanguageLoaded_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("row without Mnemonic") << u"topics-no-mnemonic"_s << QString()
+            << u"Impossibile leggere <conf>/MQTT_Set_Topic.xml: la riga 1 di MQTT_Publish non ha l'attributo Mnemonic"_s;
+        QTest::newRow("bin is a file") << u"worked-example"_s << u"bin is a file"_s
+            << u"Errore! Immagini non scritte: impossibile creare la cartella <conf>/bin"_s;
+    }
+
+    void failuresSpeakTheLanguageLoaded()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, damage);
+        QFETCH(QString, expected);
+
+        TemporaryProgramFolder program;
+        program.writeFile(u"LANGUAGE/Italiano.lng"_s,
+            "STR74 = \xC2\xB6" "Errore! Immagini non scritte: \xC2\xB6\r\n"
+            "STR79 = Impossibile leggere %1: %2\r\n"
+            "STR84 = la riga %1 di %2 non ha l'attributo %3\r\n"
+            "STR90 = impossibile creare la cartella %1\r\n");
+        StoredSettings stored;
+        stored.settings.language = u"Italiano"_s;
+        writeSettingsFile(settingsFilePath(program.path()), stored);
+        AppContext context = startedProgram(program.path());
+        RecordingMessages messages;
+        RecordingBrowser browser;
+        TFTessaroneFirmWare window(context, GuiServices{messages, browser});
+        const QString folder = copyFixture(program, fixture, u"PROJECTS/Conf"_s);
+        if (damage == u"bin is a file") {
+            QVERIFY(QDir(folder + u"/bin"_s).removeRecursively());
+            program.writeFile(u"PROJECTS/Conf/bin"_s, "a file");
+        }
+        context.setActiveConfiguration(u"Conf"_s);
+
+        QTest::mouseClick(window.Btn_CreateBin, Qt::LeftButton);
+        QCOMPARE(messages.texts(), QStringList{QString(expected).replace(u"<conf>/"_s, QDir::toNativeSeparators(folder + u'/'))});
     }
 };
 

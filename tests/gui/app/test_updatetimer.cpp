@@ -1,3 +1,4 @@
+#include "common/RecordingBrowser.h"
 #include "common/ScriptedHttpClient.h"
 #include "common/TestSupport.h"
 #include "core/app/AppContext.h"
@@ -14,12 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-class RecordingBrowser final : public UrlOpener {
-public:
-    void open(const QUrl &url) override { opened.append(url); }
-    QList<QUrl> opened;
-};
-
 // A program folder whose settings file allows what the row says, and the main window on it,
 // asking a scripted server.
 struct MainWindowFixture {

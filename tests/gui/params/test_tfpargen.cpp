@@ -1,5 +1,7 @@
 #include "common/ParamsTestSupport.h"
+#include "common/RecordingBrowser.h"
 #include "common/TestSupport.h"
+#include "common/UserInput.h"
 #include "core/app/AppContext.h"
 #include "core/params/ParGenFile.h"
 #include "gui/app/TFTessaroneFirmWare.h"
@@ -9,6 +11,7 @@
 #include "gui/widgets/WindowParts.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -303,7 +306,7 @@ void TestTFParGen::newConfigurationShowsDefaultsAndNeedsAPollTime()
 void TestTFParGen::everyValueGoesThroughTheControls()
 {
     const ParameterSet saved = validEveryValueChanged();
-    QCOMPARE(ParGenFile::write(saved, parGenPath()), QString());
+    QCOMPARE(ParGenFile::write(saved, parGenPath()), UserText());
 
     showWindow();
     for (const auto &[tag, name] : controlOfValue())
@@ -508,7 +511,7 @@ void TestTFParGen::collapseStateAcrossShowings()
 {
     ParameterSet values = ParameterSet::newConfiguration();
     values.setIndex(u"Select_Device", 1);
-    QCOMPARE(ParGenFile::write(values, parGenPath()), QString());
+    QCOMPARE(ParGenFile::write(values, parGenPath()), UserText());
     showWindow();
     QVERIFY(!m_window->CP_Serial->isCollapsed());
 
@@ -563,7 +566,7 @@ void TestTFParGen::fullStopMovesAlongTheChain()
     ParameterSet values = ParameterSet::newConfiguration();
     values.setIndex(u"Select_Device", 1);
     values.setFlag(u"WiFi_EN_DHCP", true);
-    QCOMPARE(ParGenFile::write(values, parGenPath()), QString());
+    QCOMPARE(ParGenFile::write(values, parGenPath()), UserText());
     showWindow();
     QApplication::setActiveWindow(m_window.get());
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
@@ -593,8 +596,7 @@ void TestTFParGen::typingAnAddress()
     QTRY_VERIFY(first->hasFocus());
     first->selectAll();
 
-    for (const QChar c : u"192.168.0.10"_s)
-        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    typeWhereTheFocusIs(u"192.168.0.10"_s);
 
     const QStringList bytes = { shownValue(*m_window, u"E_Ethernet_IP1"_s), shownValue(*m_window, u"E_Ethernet_IP2"_s),
         shownValue(*m_window, u"E_Ethernet_IP3"_s), shownValue(*m_window, u"E_Ethernet_IP4"_s) };
@@ -638,16 +640,23 @@ void TestTFParGen::typingLimits_data()
     QTest::addColumn<int>("device");
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("pasted");
     QTest::addColumn<QString>("expected");
 
-    const QString forty(40, u'x');
-    QTest::newRow("device name 31") << 0 << u"E_EthConn_Device_Name"_s << forty << QString(31, u'x');
-    QTest::newRow("PIN 8 digits") << 2 << u"E_GSM_GPRS_PIN"_s << u"12a3b4567890"_s << u"12345678"_s;
-    QTest::newRow("PIN refuses a blank") << 2 << u"E_GSM_GPRS_PIN"_s << u" 1 "_s << u"1"_s;
-    QTest::newRow("APN user name 32") << 2 << u"E_GSM_GPRS_UserName"_s << forty << QString(32, u'x');
-    QTest::newRow("APN password 32") << 2 << u"E_GSM_GPRS_Password"_s << forty << QString(32, u'x');
-    QTest::newRow("APN without limit") << 2 << u"E_GSM_GPRS_APN"_s << forty << forty;
-    QTest::newRow("Wi-Fi password without limit") << 1 << u"E_WiFi2_Password"_s << forty << forty;
+    const QString forty = u"abcdefghijklmnopqrstuvwxyz0123456789ABCD"_s;
+    for (const bool pasted : {false, true}) {
+        const char *how = pasted ? "pasted" : "typed";
+        const auto row = [&](const char *name) -> QTestData & { return QTest::addRow("%s, %s", name, how); };
+        row("device name 31") << 0 << u"E_EthConn_Device_Name"_s << forty << pasted << forty.left(31);
+        row("PIN 8 digits") << 2 << u"E_GSM_GPRS_PIN"_s << u"12a3b4567890"_s << pasted << u"12345678"_s;
+        row("PIN refuses a blank") << 2 << u"E_GSM_GPRS_PIN"_s << u" 1 "_s << pasted << u"1"_s;
+        row("APN user name 32") << 2 << u"E_GSM_GPRS_UserName"_s << forty << pasted << forty.left(32);
+        row("APN password 32") << 2 << u"E_GSM_GPRS_Password"_s << forty << pasted << forty.left(32);
+        row("APN without limit") << 2 << u"E_GSM_GPRS_APN"_s << forty << pasted << forty;
+        row("Wi-Fi password without limit") << 1 << u"E_WiFi2_Password"_s << forty << pasted << forty;
+    }
+    // Into the middle of a text: what fits of the paste goes where the cursor is.
+    QTest::newRow("PIN, pasted between digits") << 2 << u"E_GSM_GPRS_PIN"_s << u"12|99"_s << true << u"12"_s;
 }
 
 void TestTFParGen::typingLimits()
@@ -655,11 +664,28 @@ void TestTFParGen::typingLimits()
     QFETCH(int, device);
     QFETCH(QString, edit);
     QFETCH(QString, typed);
+    QFETCH(bool, pasted);
     QFETCH(QString, expected);
 
     m_window->CB_Select_Device_Device->setCurrentIndex(device);
     auto *field = m_window->findChild<QLineEdit *>(edit);
-    QTest::keyClicks(field, typed);
+    if (!pasted) {
+        QTest::keyClicks(field, typed);
+        QCOMPARE(field->text(), expected);
+        return;
+    }
+    if (typed.contains(u'|')) {
+        // "12|99": the edit holds 1299 with the cursor after 12; a long paste with letters.
+        QTest::keyClicks(field, typed.left(2) + typed.mid(3));
+        field->setCursorPosition(2);
+        QGuiApplication::clipboard()->setText(u"ab34567890"_s);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field->text(), u"12345699"_s);
+        QCOMPARE(field->cursorPosition(), 6);
+        return;
+    }
+    QGuiApplication::clipboard()->setText(typed);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(field->text(), expected);
 }
 
@@ -670,7 +696,7 @@ void TestTFParGen::loadedTextsIgnoreTheTypingLimits()
     values.setIndex(u"Select_Device", 2);
     values.setText(u"GSM_GPRS_PIN", u"1234567890"_s);
     values.setText(u"Eth_Conn_Device_Name", QString(40, u'n'));
-    QCOMPARE(ParGenFile::write(values, parGenPath()), QString());
+    QCOMPARE(ParGenFile::write(values, parGenPath()), UserText());
     showWindow();
 
     auto *pin = m_window->findChild<QLineEdit *>(u"E_GSM_GPRS_PIN"_s);
@@ -702,7 +728,7 @@ void TestTFParGen::cancelAndCloseBoxDiscard()
     ParameterSet values = ParameterSet::newConfiguration();
     values.setText(u"MQTT_Server_URL", u"broker"_s);
     const QString path = parGenPath();
-    QCOMPARE(ParGenFile::write(values, path), QString());
+    QCOMPARE(ParGenFile::write(values, path), UserText());
     const QByteArray file = readWholeFile(path);
 
     showWindow();
@@ -816,20 +842,13 @@ void TestTFParGen::wheelScrollsOnlyOverThePanelGroup()
     QApplication::setWheelScrollLines(previousLines);
 }
 
-namespace {
-class NoBrowser final : public UrlOpener {
-public:
-    void open(const QUrl &) override { }
-};
-}
-
 void TestTFParGen::mainWindowStepTwoOpensTheWindow()
 {
     ParameterSet values = ParameterSet::newConfiguration();
     values.setText(u"MQTT_Client_ID", u"plant-7"_s);
-    QCOMPARE(ParGenFile::write(values, parGenPath()), QString());
+    QCOMPARE(ParGenFile::write(values, parGenPath()), UserText());
     AppContext context = startedProgram(m_folder->path());
-    NoBrowser browser;
+    RecordingBrowser browser;
     TFTessaroneFirmWare mainWindow(context, GuiServices { m_messages, browser });
     context.setActiveConfiguration(u"Plant"_s);
     QVERIFY(mainWindow.FParGen);

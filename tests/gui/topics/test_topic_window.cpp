@@ -1,3 +1,4 @@
+#include "common/RecordingBrowser.h"
 #include "common/TestSupport.h"
 #include "core/app/AppContext.h"
 #include "core/app/Startup.h"
@@ -21,11 +22,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-class NoBrowser final : public UrlOpener {
-public:
-    void open(const QUrl &) override { }
-};
-
 QByteArray rules(const QStringList &publishTopics, const QStringList &subscribeTopics)
 {
     QByteArray file = "<MQTT_Set_Topic><MQTT_Publish>";
@@ -417,7 +413,7 @@ private slots:
     {
         delete m_window;
         m_window = nullptr;
-        NoBrowser browser;
+        RecordingBrowser browser;
         startProgram(*m_context);
         TFTessaroneFirmWare main(*m_context, GuiServices { m_messages, browser });
         QVERIFY(main.FMQTT_Set_Topic);

@@ -1,6 +1,8 @@
 #include "common/TestSupport.h"
 #include "common/UpdateFakes.h"
 
+#include "common/RecordingBrowser.h"
+#include "common/UserInput.h"
 #include "core/app/AppContext.h"
 #include "core/base/XmlTree.h"
 #include "core/update/NativeProgramRunner.h"
@@ -80,6 +82,8 @@ private slots:
     void controlsAndTexts();
     void formShowPresetsTheRememberedValues_data();
     void formShowPresetsTheRememberedValues();
+    void typedAddressReplacesThePresetOne_data();
+    void typedAddressReplacesThePresetOne();
     void dotMovesToTheNextOctet();
     void restoringTheWindowKeepsTheTyping();
     void updateRunsTheUpdaterWhenTheDeviceAnswers();
@@ -162,23 +166,42 @@ void TestTFBoot::formShowPresetsTheRememberedValues()
     QTRY_VERIFY(window.E_IP1->hasFocus());
 }
 
+void TestTFBoot::typedAddressReplacesThePresetOne_data()
+{
+    QTest::addColumn<QString>("preset");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("octets");
+
+    QTest::newRow("over the default address") << u"192.168.2.205"_s << u"127.0.0.1"_s << u"127|0|0|1"_s;
+    QTest::newRow("over the address of the last update") << u"127.0.0.1"_s << u"127.0.0.2"_s << u"127|0|0|2"_s;
+    QTest::newRow("two bytes only") << u"10.20.30.40"_s << u"192.168"_s << u"192|168|30|40"_s;
+    QTest::newRow("a full stop at the end") << u"10.20.30.40"_s << u"1.2.3.4.5"_s << u"1|2|3|45"_s;
+}
+
+void TestTFBoot::typedAddressReplacesThePresetOne()
+{
+    QFETCH(QString, preset);
+    QFETCH(QString, typed);
+    QFETCH(QString, octets);
+
+    Fixture fixture;
+    TFBoot &window = fixture.window;
+    fixture.context.settings.ipaddress = preset;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTRY_VERIFY(window.E_IP1->hasFocus());
+    typeWhereTheFocusIs(typed);
+    QCOMPARE(QStringList({ window.E_IP1->text(), window.E_IP2->text(), window.E_IP3->text(), window.E_IP4->text() })
+                 .join(u'|'),
+        octets);
+}
+
 void TestTFBoot::dotMovesToTheNextOctet()
 {
     Fixture fixture;
     TFBoot &window = fixture.window;
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    fixture.typeAddress({ QString(), QString(), QString(), QString() });
-    window.E_IP1->setFocus();
-    QTRY_VERIFY(window.E_IP1->hasFocus());
-    // Typed where the focus is, as the user types.
-    for (const char key : QByteArray("192.168")) {
-        if (key)
-            QTest::keyClick(static_cast<QWidget *>(nullptr), key);
-    }
-    QCOMPARE(window.E_IP1->text(), u"192"_s);
-    QCOMPARE(window.E_IP2->text(), u"168"_s);
-    QVERIFY(window.E_IP2->hasFocus());
 
     window.E_IP4->setText(u"7"_s);
     window.E_IP4->setFocus();
@@ -248,7 +271,7 @@ void TestTFBoot::updateRunsTheUpdaterWhenTheDeviceAnswers()
     QVERIFY(window.isVisible());
 
     const XmlReadResult job = readXmlFile(fixture.jobPath());
-    QVERIFY2(job.ok(), qPrintable(job.describeError()));
+    QVERIFY2(job.ok(), qPrintable(inEnglish(job.describeError())));
     QCOMPARE(job.root->childText(u"IP_Address_Dev"), u"127.0.0.1"_s);
     const XmlElement *operations = job.root->firstChild(u"Operations");
     QCOMPARE(operations->children.size(), 1);
@@ -368,9 +391,7 @@ void TestTFBoot::closingDuringTheTestAbandonsTheUpdate()
 
 void TestTFBoot::mainWindowShowsItsUpdateWindow()
 {
-    struct NoBrowser final : UrlOpener {
-        void open(const QUrl &) override { }
-    } browser;
+    RecordingBrowser browser;
     TemporaryProgramFolder program;
     AppContext context = startedProgram(program.path());
     RecordingMessages messages;
@@ -379,7 +400,6 @@ void TestTFBoot::mainWindowShowsItsUpdateWindow()
     QVERIFY(window);
     QCOMPARE(mainWindow.FBoot, window);
 
-    window->Form_Type = 0;
     context.settings.ipaddress = u"10.20.30.40"_s;
     bool shownModal = false;
     QTimer::singleShot(0, window, [&] {
@@ -388,7 +408,6 @@ void TestTFBoot::mainWindowShowsItsUpdateWindow()
     });
     mainWindow.showUpdateWindow();
     QVERIFY(shownModal);
-    QCOMPARE(window->Form_Type, 1u);
     QCOMPARE(window->E_IP2->text(), u"20"_s);
 
     // A language change reaches the update window too.

@@ -1,4 +1,5 @@
 #include "common/TestSupport.h"
+#include "common/UserInput.h"
 #include "core/tables/GridTable.h"
 #include "gui/widgets/GridView.h"
 #include "gui/widgets/GridViewOperations.h"
@@ -120,6 +121,60 @@ private slots:
         QCOMPARE(m_table->cell(column, 2), text);
     }
 
+    // Typing over a cell replaces its text in every column; the editable list offers its item
+    // but never completes what is typed into it.
+    void typingReplacesTheCell_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("text") << 1 << u"plant/line2"_s;
+        QTest::newRow("editable list, the item's beginning") << 5 << u"$VALUE"_s;
+        QTest::newRow("editable list, one letter of it") << 5 << u"$v"_s;
+        QTest::newRow("editable list, the item in other letters") << 5 << u"$value$"_s;
+        QTest::newRow("editable list, the item itself") << 5 << u"$VALUE$"_s;
+    }
+    void typingReplacesTheCell()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        m_table->setCell(column, 1, u"$VALUE$ before"_s);
+        QApplication::setActiveWindow(m_view);
+        QVERIFY(QTest::qWaitForWindowActive(m_view));
+        m_view->setCurrentIndex(m_table->index(0, column));
+        typeWhereTheFocusIs(typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(m_table->cell(column, 1), typed);
+        if (column == 5) {
+            m_view->setCurrentIndex(m_table->index(0, column));
+            m_view->edit(m_view->currentIndex());
+            auto *combo = qobject_cast<QComboBox *>(m_view->indexWidget(m_view->currentIndex()));
+            QVERIFY(combo);
+            QCOMPARE(combo->count(), 1);
+            QCOMPARE(combo->itemText(0), u"$VALUE$"_s);
+        }
+    }
+
+    void aClickAnywhereInACheckBoxCellTogglesIt()
+    {
+        QList<bool> results;
+        const QModelIndex flag = m_table->index(0, 3);
+        const QRect cell = m_view->visualRect(flag);
+        for (const QPoint &where : { QPoint(cell.right() - 2, cell.center().y()), cell.center(),
+                 QPoint(cell.left() + 8, cell.center().y()) }) {
+            const QString before = m_table->cell(3, 1);
+            QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, where);
+            QVERIFY2(m_table->cell(3, 1) != before, qPrintable(QString::number(where.x() - cell.left())));
+        }
+        // A double-click beside the box toggles as one on the box does.
+        for (const QPoint &where : { QPoint(cell.left() + 8, cell.center().y()), QPoint(cell.right() - 2, cell.center().y()) }) {
+            const QString before = m_table->cell(3, 1);
+            QTest::mouseDClick(m_view->viewport(), Qt::LeftButton, {}, where);
+            QTest::mouseRelease(m_view->viewport(), Qt::LeftButton, {}, where);
+            results << (m_table->cell(3, 1) == before);
+        }
+        QCOMPARE(results.at(0), results.at(1));
+    }
+
     void pickingFromAListWritesTheItem()
     {
         m_view->setCurrentIndex(m_table->index(0, 4));
@@ -134,9 +189,8 @@ private slots:
 
     void headerDoubleClickFitsTheColumn()
     {
-        m_table->setCell(1, 2, u"a rather long topic text that does not fit"_s);
+        m_table->setCell(1, 2, u"plant/line2/temperature/boiler/outlet"_s);
         const int before = m_view->columnWidth(1);
-        const int widest = m_view->fontMetrics().horizontalAdvance(u"a rather long topic text that does not fit"_s);
         QHeaderView *header = m_view->horizontalHeader();
         const QPoint inside(header->sectionViewportPosition(1) + 10, header->height() / 2);
 
@@ -151,7 +205,26 @@ private slots:
         m_view->finishEditing();
 
         doubleClick(header->viewport(), inside);
-        QCOMPARE(m_view->columnWidth(1), widest);
+        const int fitted = m_view->columnWidth(1);
+        QVERIFY(fitted > before);
+        // The text shows whole: the cell looks the same as in a column far wider than it.
+        m_view->setCurrentIndex(m_table->index(0, 3));
+        const QModelIndex longest = m_table->index(1, 1);
+        const auto pixels = [&] {
+            QRect area = m_view->visualRect(longest);
+            area.setWidth(fitted - 1);
+            return m_view->viewport()->grab(area).toImage();
+        };
+        const QImage atFit = pixels();
+        m_view->setColumnWidth(1, fitted + 100);
+        QCOMPARE(pixels(), atFit);
+        // The tool tip for a text that does not fit agrees with the fitting.
+        m_view->setColumnWidth(1, fitted);
+        QToolTip::hideText();
+        const QPoint inCell = m_view->visualRect(longest).center();
+        QHelpEvent onCell(QEvent::ToolTip, inCell, m_view->viewport()->mapToGlobal(inCell));
+        QApplication::sendEvent(m_view->viewport(), &onCell);
+        QVERIFY(QToolTip::text().isEmpty());
     }
 
     void hintsForTheHeaderAndForCellsThatDoNotFit()
