@@ -35,7 +35,7 @@ const MosquittoLibrary *MosquittoLibrary::instance(QString *error)
         QX_MOSQUITTO_FUNCTIONS(QX_RESOLVE)
 #undef QX_RESOLVE
         if (!missing.isEmpty()) {
-            result.error = u"libmosquitto lacks "_s + missing.join(u", "_s);
+            result.error = missing.join(u", "_s);
             delete functions;
             return result;
         }

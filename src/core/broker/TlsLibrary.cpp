@@ -58,7 +58,7 @@ const TlsLibrary *TlsLibrary::instance(QString *error)
 #undef QX_RESOLVE_CRYPTO
 #undef QX_RESOLVE
         if (!missing.isEmpty()) {
-            result.error = u"OpenSSL lacks "_s + missing.join(u", "_s);
+            result.error = missing.join(u", "_s);
             delete library;
             return result;
         }
