@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libqt6xml6 libqt6network6 libqt6test6 qt6-qpa-plugins
   libbenchmark-dev hyperfine jq
+  libmosquitto-dev libssl-dev mosquitto mosquitto-clients openssl
   xvfb xauth imagemagick x11-utils xdotool iproute2 iputils-ping python3
   dpkg-dev file desktop-file-utils appstream
 )

@@ -35,3 +35,4 @@ CliCommand inspectCommand();
 CliCommand validateCommand();
 CliCommand diffCommand();
 CliCommand historyCommand();
+CliCommand checkBrokerCommand();
