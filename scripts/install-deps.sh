@@ -5,7 +5,8 @@ packages=(
   build-essential cmake ninja-build
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libqt6xml6 libqt6network6 libqt6test6 qt6-qpa-plugins
-  libbenchmark-dev hyperfine
+  libbenchmark-dev hyperfine jq
+  libmosquitto-dev libssl-dev mosquitto mosquitto-clients openssl
   xvfb xauth imagemagick x11-utils xdotool iproute2 iputils-ping python3
   dpkg-dev file desktop-file-utils appstream
 )

@@ -130,7 +130,7 @@ void TFSoftOptions::layOutConnectionPage()
     Btn_Check_Update = makeButton(TS_Con_Options, u"Btn_Check_Update"_s, QStyle::SP_BrowserReload);
     Btn_Check_Update->setMinimumSize(220, 30);
     LL_Check_Update = named(new QLabel(TS_Con_Options), u"LL_Check_Update"_s);
-    LL_Check_Update->setWordWrap(true);
+    wrapWithinWindow(LL_Check_Update);
     LL_Check_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     LL_Check_Update->setOpenExternalLinks(false);
     LL_Check_Update->hide();

@@ -119,7 +119,7 @@ void TFTessaroneFirmWare::layOut()
 
     LL_Update = named(new QLabel(this), u"LL_Update"_s);
     LL_Update->setMinimumWidth(230);
-    LL_Update->setWordWrap(true);
+    wrapWithinWindow(LL_Update);
     LL_Update->setTextFormat(Qt::RichText);
     LL_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     LL_Update->setOpenExternalLinks(false);

@@ -74,6 +74,16 @@ int WindowLayout::heightForWidth(int width) const
     return height < 0 ? height : qMax(height, m_minimum.height());
 }
 
+void wrapWithinWindow(QLabel *label)
+{
+    label->setWordWrap(true);
+    // A wrapped label's size hint asks for up to eighty characters a line; the window's width is
+    // set by its other controls, and the text wraps within it.
+    QSizePolicy policy = label->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Ignored);
+    label->setSizePolicy(policy);
+}
+
 QPushButton *makeButton(QWidget *parent, const QString &objectName, QStyle::StandardPixmap icon)
 {
     auto *button = named(new QPushButton(parent), objectName);

@@ -31,6 +31,9 @@ private:
     QSize m_minimum;
 };
 
+// Makes a label's text wrap at the width the window has for it rather than widen the window.
+void wrapWithinWindow(QLabel *label);
+
 // The title panel every dialog carries: the software code, large, and the dialog's subtitle.
 class TitlePanel : public QFrame {
     Q_OBJECT
