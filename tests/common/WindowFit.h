@@ -1,8 +1,11 @@
 #pragma once
 
 // Whether a window shows every caption whole: the check of the window tests that run the windows
-// in a language whose texts are longer than the built-in English ones.
+// in a language whose texts are longer than the built-in English ones, and that language.
 
+#include "core/text/TextTable.h"
+
+#include <QByteArray>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
@@ -18,6 +21,26 @@
 #include <QWidget>
 
 namespace WindowFit {
+
+// A language file in which every text a language file may set is written twice over: "Set
+// Communication Set Communication". Texts of several lines, which a language line cannot hold,
+// keep their English wording.
+inline QByteArray doubledLanguage()
+{
+    TextTable builtIn;
+    builtIn.Default_Texts();
+    QByteArray file;
+    for (int index = 0; index <= TextTable::OverrideLimit; ++index) {
+        const QString text = builtIn(index);
+        if (text.trimmed().isEmpty() || text.contains(u'\n') || text.contains(u'\r'))
+            continue;
+        // Between pilcrows, so that blanks at either end stay.
+        file += (QStringLiteral("STR") + QString::number(index) + QStringLiteral(" = \u00b6") + text + u' ' + text
+                 + QStringLiteral("\u00b6\r\n"))
+                    .toUtf8();
+    }
+    return file;
+}
 
 // The width a control needs to show its text (and its icon or box) whole, or -1 when the
 // control is not one whose text can be cut.

@@ -1,10 +1,13 @@
 // The road a new user takes, through the real windows by key and mouse clicks only: a new
 // configuration, its parameters, its rules, step 4 and an update against a stand-in updater on
-// 127.0.0.1. What the files and the images hold at the end is exactly what was typed.
+// 127.0.0.1. What the files and the images hold at the end is exactly what was typed. The road is
+// walked twice: in English, and in a language whose texts are twice as long, where the main,
+// options and update windows must still show every caption whole.
 
 #include "common/RecordingBrowser.h"
 #include "common/TestSupport.h"
 #include "common/UserInput.h"
+#include "common/WindowFit.h"
 #include "core/app/ApplicationSettings.h"
 #include "core/base/XmlTree.h"
 #include "core/compiler/ImageDecoder.h"
@@ -13,6 +16,7 @@
 #include "core/update/StartProgram.h"
 #include "core/update/UpdateJob.h"
 #include "gui/app/TFNew_Project.h"
+#include "gui/app/TFSoftOptions.h"
 #include "gui/app/TFTessaroneFirmWare.h"
 #include "gui/params/TFParGen.h"
 #include "gui/topics/TFMQTT_Set_Topic.h"
@@ -26,6 +30,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -78,16 +83,36 @@ QStringList decoded(const QString &path)
     collect(inspection.toJson());
     return values;
 }
+
+// What the window shows cut, each line named after the window.
+QString cutCaptions(const QWidget *window, const QString &where)
+{
+    QStringList faults = WindowFit::faults(window);
+    if (!WindowFit::hasFixedSize(window))
+        faults.append(u"can be maximised or resized"_s);
+    for (QString &fault : faults)
+        fault.prepend(where + u": "_s);
+    return faults.join(u'\n');
+}
 }
 
 class TestWholeRoad : public QObject {
     Q_OBJECT
 private slots:
+    void newConfigurationToAnUpdate_data();
     void newConfigurationToAnUpdate();
 };
 
+void TestWholeRoad::newConfigurationToAnUpdate_data()
+{
+    QTest::addColumn<bool>("longTexts");
+    QTest::newRow("English") << false;
+    QTest::newRow("texts twice as long") << true;
+}
+
 void TestWholeRoad::newConfigurationToAnUpdate()
 {
+    QFETCH(bool, longTexts);
 #ifndef Q_OS_UNIX
     QSKIP("the stand-in updater is a shell script");
 #endif
@@ -100,6 +125,10 @@ void TestWholeRoad::newConfigurationToAnUpdate()
     const QString updater = program.writeFile(u"Ethernet_Update"_s,
         "#!/bin/sh\necho ran > \"$(dirname \"$0\")/updater-ran\"\nexit 0\n");
     QFile::setPermissions(updater, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (longTexts) {
+        program.writeFile(u"LANGUAGE/Doubled.lng"_s, WindowFit::doubledLanguage());
+        program.writeFile(u"Tessaro.xml"_s, "<Conf_Settings><lastlang><language>Doubled</language></lastlang></Conf_Settings>");
+    }
 
     AppContext context = startedProgram(program.path());
     RecordingMessages messages;
@@ -117,6 +146,25 @@ void TestWholeRoad::newConfigurationToAnUpdate()
     });
     QTest::mouseClick(window.Btn_New, Qt::LeftButton);
     QCOMPARE(context.configuration.name, u"Boiler room"_s);
+    QCOMPARE(window.Btn_New->text(), longTexts ? u"New Configuration New Configuration"_s : u"New Configuration"_s);
+    QTRY_COMPARE(cutCaptions(&window, u"main"_s), QString());
+
+    // A look at the options, every page, left with Cancel.
+    QString optionsCut;
+    whenModalShows(window.FSoftOptions, [&] {
+        TFSoftOptions *options = window.FSoftOptions;
+        QVERIFY(QTest::qWaitForWindowActive(options));
+        QTabBar *tabs = options->PC_Options->tabBar();
+        for (int page = 0; page < tabs->count(); ++page) {
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+            optionsCut += cutCaptions(options, u"options "_s + options->PC_Options->currentWidget()->objectName());
+        }
+        QTest::mouseClick(options->Btn_Cancel, Qt::LeftButton);
+        if (options->isVisible())
+            options->reject();
+    });
+    QTest::mouseClick(window.Btn_Opz, Qt::LeftButton);
+    QCOMPARE(optionsCut, QString());
 
     // Step 2: the parameters, addresses typed with their full stops.
     whenModalShows(window.FParGen, [&] {
@@ -172,9 +220,11 @@ void TestWholeRoad::newConfigurationToAnUpdate()
     // Step 4: the images, then the update window preset with the default address; a device
     // address typed over it, the configuration alone chosen, Execute, then Cancel.
     bool updaterRanInside = false;
+    QString updateCut;
     whenModalShows(window.FBoot, [&] {
         TFBoot *update = window.FBoot;
         QVERIFY(QTest::qWaitForWindowActive(update));
+        updateCut = cutCaptions(update, u"update"_s);
         QCOMPARE(update->E_IP1->text(), u"192"_s);
         QTRY_VERIFY(update->E_IP1->hasFocus());
         typeWhereTheFocusIs(u"127.0.0.1"_s);
@@ -195,6 +245,7 @@ void TestWholeRoad::newConfigurationToAnUpdate()
     });
     QTest::mouseClick(window.Btn_CreateBin, Qt::LeftButton);
     QCOMPARE(messages.texts().join(u'\n'), QString());
+    QCOMPARE(updateCut, QString());
     QVERIFY(updaterRanInside);
     window.close();
 

@@ -7,7 +7,6 @@
 #include "common/WindowFit.h"
 #include "core/app/AppContext.h"
 #include "core/app/ConfigurationStore.h"
-#include "core/text/TextTable.h"
 #include "gui/app/TFAbout.h"
 #include "gui/app/TFSoftOptions.h"
 #include "gui/app/TFTessaroneFirmWare.h"
@@ -15,6 +14,7 @@
 #include "gui/update/UpdaterProgressDialog.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -32,22 +32,6 @@ Q_DECLARE_METATYPE(Language)
 
 namespace {
 
-// Every text a language file may set, written twice: "Set Communication Set Communication".
-QByteArray doubledTexts()
-{
-    TextTable builtIn;
-    builtIn.Default_Texts();
-    QByteArray file;
-    for (int index = 0; index <= TextTable::OverrideLimit; ++index) {
-        const QString text = builtIn(index);
-        if (text.trimmed().isEmpty() || text.contains(u'\n') || text.contains(u'\r'))
-            continue;
-        // Between pilcrows, so that blanks at either end stay.
-        file += (u"STR"_s + QString::number(index) + u" = \u00b6"_s + text + u' ' + text + u"\u00b6\r\n"_s).toUtf8();
-    }
-    return file;
-}
-
 // A program folder with one configuration and the doubled language, started as the configurator
 // starts; the main window is shown.
 struct Program {
@@ -60,7 +44,7 @@ struct Program {
 
     static QString prepared(const TemporaryProgramFolder &folder, Language language)
     {
-        folder.writeFile(u"LANGUAGE/Doubled.lng"_s, doubledTexts());
+        folder.writeFile(u"LANGUAGE/Doubled.lng"_s, WindowFit::doubledLanguage());
         ConfigurationStore::createConfiguration(folder.makeFolder(u"PROJECTS"_s), u"Plant"_s);
         QByteArray settings = "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj>";
         if (language == Language::DoubledAtStart)
@@ -126,11 +110,16 @@ QStringList faultsOfEveryPage(TFSoftOptions *options)
     return found;
 }
 
+// The update window is as high as its panels, stacked, together.
 int panelHeights(const TFBoot *window)
 {
     int height = 0;
-    for (const QString &name : {u"P_Title"_s, u"P_IP_Address"_s, u"P_Options"_s, u"P_Button"_s})
-        height += window->findChild<QWidget *>(name)->height();
+    QLayout *stack = window->layout();
+    for (int index = 0; index < stack->count(); ++index) {
+        const QWidget *panel = stack->itemAt(index)->widget();
+        if (panel && panel->isVisible())
+            height += panel->height();
+    }
     return height;
 }
 }
