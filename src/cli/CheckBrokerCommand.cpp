@@ -69,20 +69,15 @@ int runCheckBroker(const QStringList &arguments, CliStreams &streams)
     options.publishConnectionMessage = parser.isSet(publishOption);
 
     const QString folder = parser.positionalArguments().constFirst();
-    if (!QFileInfo(folder).isDir()) {
-        streams.err << arguments.first() << ": " << QDir::toNativeSeparators(folder) << " is not a folder\n";
+    if (!isFolderArgument(folder, arguments.first(), streams))
         return CliRefused;
-    }
     AppContext context(programFolderFrom(parser));
     loadProgramState(context, parser);
-    const QDir configuration(folder);
-    const ParGenReading parameters = ParGenFile::read(configuration.filePath(u"ParGen.xml"_s));
-    if (!parameters.ok()) {
-        streams.err << context.texts.format(parameters.error) << '\n';
+    const std::optional<ParameterSet> parameters = readParameters(folder, context.texts, streams);
+    if (!parameters)
         return CliRefused;
-    }
-    BrokerCheckInput input = BrokerCheckInput::fromParameters(parameters.values);
-    input.readTopics(configuration.filePath(u"MQTT_Set_Topic.xml"_s), parameters.values, context.texts);
+    BrokerCheckInput input = BrokerCheckInput::fromParameters(*parameters);
+    input.readTopics(QDir(folder).filePath(u"MQTT_Set_Topic.xml"_s), *parameters, context.texts);
 
     BrokerCheck check;
     QEventLoop loop;
