@@ -19,8 +19,10 @@ inline void typeWhereTheFocusIs(const QString &text)
     }
 }
 
-// Runs action once window is up as the modal window on top, so a test can drive a dialog that
-// blocks in exec(); gives up after five seconds.
+// Runs action once window is up as the modal window on top and is the active window, so a test
+// can drive a dialog that blocks in exec(); gives up after five seconds. Active, not only shown:
+// until the window system has activated the dialog, the keys still go to the window that opened
+// it (and QTest::qWaitForWindowActive already answers yes for a dialog whose parent is active).
 inline void whenModalShows(QWidget *window, const std::function<void()> &action)
 {
     auto *poll = new QTimer(qApp);
@@ -32,7 +34,7 @@ inline void whenModalShows(QWidget *window, const std::function<void()> &action)
             poll->deleteLater();
             return;
         }
-        if (QApplication::activeModalWidget() != window)
+        if (QApplication::activeModalWidget() != window || QApplication::activeWindow() != window)
             return;
         poll->stop();
         poll->deleteLater();
