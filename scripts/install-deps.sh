@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libqt6xml6 libqt6network6 libqt6test6 qt6-qpa-plugins
   libbenchmark-dev hyperfine time jq
+  libmosquitto-dev libssl-dev mosquitto mosquitto-clients openssl
   clang libclang-rt-14-dev llvm
   xvfb xauth imagemagick x11-utils xdotool iproute2 iputils-ping python3
   dpkg-dev file desktop-file-utils appstream

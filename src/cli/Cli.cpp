@@ -9,9 +9,12 @@ const QList<CliCommand> &cliCommands()
     // The order of a commissioning: check, compile, look at the images, update; then the rest.
     static const QList<CliCommand> commands = {
         validateCommand(),
+        checkBrokerCommand(),
         compileCommand(),
         inspectCommand(),
         updateCommand(),
+        historyCommand(),
+        diffCommand(),
         checkUpdateCommand(),
         textsCommand(),
     };

@@ -33,3 +33,6 @@ CliCommand updateCommand();
 CliCommand compileCommand();
 CliCommand inspectCommand();
 CliCommand validateCommand();
+CliCommand diffCommand();
+CliCommand historyCommand();
+CliCommand checkBrokerCommand();

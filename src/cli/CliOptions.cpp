@@ -1,6 +1,11 @@
 #include "CliOptions.h"
 
 #include "core/app/AppContext.h"
+#include "core/params/ParGenFile.h"
+#include "core/text/TextTable.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include "core/app/ProgramFolder.h"
 #include "core/app/Startup.h"
 
@@ -57,6 +62,24 @@ QString programFolderFrom(const QCommandLineParser &parser)
 {
     const QString folder = parser.value(u"program-folder"_s);
     return folder.isEmpty() ? ProgramFolder::forThisProcess() : folder;
+}
+
+bool isFolderArgument(const QString &folder, const QString &command, CliStreams &streams)
+{
+    if (QFileInfo(folder).isDir())
+        return true;
+    streams.err << command << ": " << QDir::toNativeSeparators(folder) << " is not a folder\n";
+    return false;
+}
+
+std::optional<ParameterSet> readParameters(const QString &configurationFolder, const TextTable &texts, CliStreams &streams)
+{
+    ParGenReading parameters = ParGenFile::read(QDir(configurationFolder).filePath(u"ParGen.xml"_s));
+    if (!parameters.ok()) {
+        streams.err << texts.format(parameters.error) << '\n';
+        return std::nullopt;
+    }
+    return std::move(parameters.values);
 }
 
 void loadProgramState(AppContext &context, const QCommandLineParser &parser)

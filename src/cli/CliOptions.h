@@ -2,9 +2,13 @@
 
 #include "cli/Cli.h"
 
+#include "core/params/ParameterSet.h"
+
 #include <QCommandLineParser>
+#include <optional>
 
 class AppContext;
+class TextTable;
 
 // Parses a command's arguments. Returns -1 when the command should go on, otherwise the exit
 // status to end with: success after --help, a usage error (reported) for a bad command line.
@@ -23,3 +27,10 @@ QCommandLineOption languageOption();
 // created: reading never changes the program folder.
 void loadProgramState(AppContext &context, const QCommandLineParser &parser);
 QString programFolderFrom(const QCommandLineParser &parser);
+
+// Whether the folder a command was given is one; when it is not, says so on stderr.
+bool isFolderArgument(const QString &folder, const QString &command, CliStreams &streams);
+
+// ParGen.xml of a configuration folder, or nothing with the reason on stderr in the language
+// loaded.
+std::optional<ParameterSet> readParameters(const QString &configurationFolder, const TextTable &texts, CliStreams &streams);

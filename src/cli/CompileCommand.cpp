@@ -22,11 +22,8 @@ int runCompile(const QStringList &arguments, CliStreams &streams)
         return status;
 
     const QString folder = parser.positionalArguments().constFirst();
-    const QString shownFolder = QDir::toNativeSeparators(folder);
-    if (!QFileInfo(folder).isDir()) {
-        streams.err << arguments.first() << ": " << shownFolder << " is not a folder\n";
+    if (!isFolderArgument(folder, arguments.first(), streams))
         return CliRefused;
-    }
 
     ConfigurationCompiler compiler;
     const QDir configuration(folder);

@@ -1,5 +1,8 @@
+#include "UpdateCommand.h"
+
 #include "cli/CliOptions.h"
 #include "core/app/AppContext.h"
+#include "core/records/UpdateRecordWriter.h"
 #include "core/update/IcmpPinger.h"
 #include "core/update/NativeProgramRunner.h"
 #include "core/update/ReachabilityTest.h"
@@ -12,8 +15,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-int runUpdate(const QStringList &arguments, CliStreams &streams)
+int runUpdateCommand(const QStringList &arguments, CliStreams &streams, const UpdateCommandSeams &seams)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -22,7 +24,10 @@ int runUpdate(const QStringList &arguments, CliStreams &streams)
         "program folder and runs the update program Ethernet_Update found there, waiting at most\n"
         "150 s for it to end. It sends the images already in the configuration's bin folder: run\n"
         "'qx41058-cli compile' first. Messages go to stderr; the exit status is 0 only when the\n"
-        "update program was started and ended, 1 otherwise, 2 for a wrong command line."_s);
+        "update program ended by itself with status 0, 1 otherwise (its status, or that it was still\n"
+        "running, is told on stderr), 2 for a wrong command line. Once the update program is run\n"
+        "(or cannot be started), a record of the update is kept in the configuration's updates folder (see\n"
+        "'qx41058-cli history')."_s);
     parser.addPositionalArgument(
         u"configuration-folder"_s, u"The configuration's folder, holding bin/bank1.bin and bin/bank2.bin."_s);
     const QCommandLineOption ipOption(
@@ -102,24 +107,31 @@ int runUpdate(const QStringList &arguments, CliStreams &streams)
     streams.out << "Update job written to " << QDir::toNativeSeparators(jobPath) << ".\n";
     streams.out.flush();
 
+    // What the job sends is taken now, before the updater could see anything change.
+    UpdateRecordWriter record(job);
     NativeProgramRunner runner;
     const QString program = updaterProgramPath(context.programFolder());
-    const ProgramRunOutcome outcome = Start_Program(runner, clock, program, {}, false);
+    const ProgramRunOutcome outcome = Start_Program(runner, clock, program, {}, false, seams.updaterWaitLimitMs);
+    // A record that cannot be kept is told, but never changes how the update itself went.
+    if (const UserText failure = record.write(outcome); failure.isEmpty())
+        streams.out << "Update record written to " << QDir::toNativeSeparators(record.folder()) << ".\n";
+    else
+        streams.err << texts.format(UserText(1062).arg(failure)) << '\n';
     if (!outcome.started) {
         streams.err << texts(1039) << program << '\n' << outcome.failure << '\n';
         return CliRefused;
     }
-    if (!outcome.ended) {
-        streams.err << arguments.first() << ": " << QDir::toNativeSeparators(program) << " did not end within "
-                    << updaterWaitLimitMs / 1000 << " s; it is left running\n";
+    // The updater's own status is the only word on whether the device took the update.
+    if (!outcome.succeeded()) {
+        streams.err << outcome.describe(texts) << '\n';
         return CliRefused;
     }
-    streams.out << QDir::toNativeSeparators(program) << " ended after " << outcome.elapsedMs << " ms.\n";
+    streams.out << outcome.describe(texts) << '\n';
     return CliSuccess;
-}
 }
 
 CliCommand updateCommand()
 {
-    return { u"update"_s, u"test the device, write the update job and run the update program"_s, runUpdate };
+    return { u"update"_s, u"test the device, write the update job and run the update program"_s,
+        [](const QStringList &arguments, CliStreams &streams) { return runUpdateCommand(arguments, streams); } };
 }

@@ -28,21 +28,17 @@ int runValidate(const QStringList &arguments, CliStreams &streams)
         return status;
 
     const QString folder = parser.positionalArguments().constFirst();
-    if (!QFileInfo(folder).isDir()) {
-        streams.err << arguments.first() << ": " << QDir::toNativeSeparators(folder) << " is not a folder\n";
+    if (!isFolderArgument(folder, arguments.first(), streams))
         return CliRefused;
-    }
     AppContext context(programFolderFrom(parser));
     loadProgramState(context, parser);
     const QDir configuration(folder);
 
-    const ParGenReading parameters = ParGenFile::read(configuration.filePath(u"ParGen.xml"_s));
-    if (!parameters.ok()) {
-        streams.err << context.texts.format(parameters.error) << '\n';
+    const std::optional<ParameterSet> parameters = readParameters(folder, context.texts, streams);
+    if (!parameters)
         return CliRefused;
-    }
-    if (const int fault = Controllo_Dati(parameters.values)) {
-        streams.err << ParameterValidation::faultMessage(parameters.values, fault, context.texts) << '\n';
+    if (const int fault = Controllo_Dati(*parameters)) {
+        streams.err << ParameterValidation::faultMessage(*parameters, fault, context.texts) << '\n';
         return CliRefused;
     }
 

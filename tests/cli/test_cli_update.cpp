@@ -1,7 +1,9 @@
 #include "common/TestSupport.h"
 
 #include "cli/CliRun.h"
+#include "cli/UpdateCommand.h"
 #include "core/base/XmlTree.h"
+#include "core/records/UpdateHistory.h"
 #include "core/update/IcmpPinger.h"
 #include "core/update/StartProgram.h"
 
@@ -18,10 +20,24 @@ CliRun runUpdate(const QStringList &arguments)
     return runTool(QStringList{QStringLiteral("update")} + arguments);
 }
 
+// The update command with a wait limit of the test's choosing.
+CliRun runUpdate(const QStringList &arguments, qint64 waitLimitMs)
+{
+    CliRun result;
+    QTextStream out(&result.out);
+    QTextStream err(&result.err);
+    CliStreams streams { out, err };
+    result.status = runUpdateCommand(
+        QStringList { u"qx41058-cli update"_s } + arguments, streams, UpdateCommandSeams { waitLimitMs });
+    out.flush();
+    err.flush();
+    return result;
+}
+
 // A program folder with a compiled configuration and, unless told otherwise, a stand-in updater
-// that keeps a copy of the job it found.
+// that keeps a copy of the job it found and then ends as told.
 struct Installation {
-    explicit Installation(bool withUpdater = true)
+    explicit Installation(bool withUpdater = true, const QByteArray &ending = "exit 0")
     {
         configuration = program.makeFolder(u"PROJECTS/Plant"_s);
         program.writeFile(u"PROJECTS/Plant/bin/bank1.bin"_s, QByteArray(2048, '\0'));
@@ -29,7 +45,7 @@ struct Installation {
         if (withUpdater) {
             const QString updater = program.writeFile(u"Ethernet_Update"_s,
                 "#!/bin/sh\ncp '" + program.filePath(u"Ethernet_Update.xml"_s).toUtf8() + "' '"
-                    + program.filePath(u"seen.xml"_s).toUtf8() + "'\n");
+                    + program.filePath(u"seen.xml"_s).toUtf8() + "'\n" + ending + '\n');
             QFile::setPermissions(updater, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
     }
@@ -60,6 +76,9 @@ private slots:
     void refusesWithoutImages();
     void addressThatIsNoLiteral();
     void updatesThroughTheUpdater();
+    void updaterEndingDecidesTheStatus_data();
+    void updaterEndingDecidesTheStatus();
+    void recordThatCannotBeWrittenDoesNotStopTheUpdate();
     void missingUpdater();
 };
 
@@ -118,7 +137,7 @@ void TestUpdateCommand::updatesThroughTheUpdater()
         = runUpdate(installation.arguments({ u"--ip"_s, u"127.0.0.1"_s, u"--option"_s, u"2"_s, u"--no-read-back"_s }));
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QVERIFY(run.err.isEmpty());
-    QVERIFY(run.out.contains(u"ended after"_s));
+    QVERIFY(run.out.contains(u"The update program ended with status 0 after "_s));
 
     // The updater found the job in place when it ran.
     const XmlReadResult job = readXmlFile(installation.program.filePath(u"seen.xml"_s));
@@ -129,6 +148,67 @@ void TestUpdateCommand::updatesThroughTheUpdater()
     QCOMPARE(operations->children.at(0).childText(u"Ope_FileName"),
         QDir::toNativeSeparators(installation.configuration + u"/bin/bank1.bin"_s));
     QCOMPARE(operations->children.at(1).childText(u"Ope_Read_Back"), u"0"_s);
+}
+
+void TestUpdateCommand::updaterEndingDecidesTheStatus_data()
+{
+    QTest::addColumn<QByteArray>("ending");
+    QTest::addColumn<qint64>("limitMs");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("told");
+
+    QTest::newRow("ended 0") << QByteArray("exit 0") << qint64(60000) << 0
+                             << u"The update program ended with status 0 after "_s;
+    QTest::newRow("ended 3") << QByteArray("exit 3") << qint64(60000) << 1
+                             << u"The update program ended with status 3 after "_s;
+    // Lets go of the test's output, so the test runner does not wait for the sleeper.
+    QTest::newRow("still running") << QByteArray("exec >/dev/null 2>&1 </dev/null\nsleep 3") << qint64(400) << 1
+                                   << u"The update program is still running after 0.4 s"_s;
+}
+
+void TestUpdateCommand::updaterEndingDecidesTheStatus()
+{
+    QFETCH(QByteArray, ending);
+    QFETCH(qint64, limitMs);
+    QFETCH(int, status);
+    QFETCH(QString, told);
+    if (const QString reason = icmpUnavailable(); !reason.isEmpty())
+        QSKIP(qPrintable(u"ICMP echo cannot be sent here: "_s + reason));
+
+    Installation installation(true, ending);
+    const CliRun run = runUpdate(installation.arguments({ u"--ip"_s, u"127.0.0.1"_s }), limitMs);
+    QCOMPARE(run.status, status);
+    // Success on stdout; anything else on stderr, where scripts look for it.
+    const QString &where = status == 0 ? run.out : run.err;
+    QVERIFY2(where.contains(told), qPrintable(run.out + run.err));
+    if (status != 0)
+        QVERIFY(!run.out.contains(u"ended with status"_s));
+
+    // Every run of the updater leaves its record, whatever the updater did.
+    const QList<HistoryEntry> history = UpdateHistory::list(installation.configuration);
+    QCOMPARE(history.size(), 1);
+    QVERIFY2(history.first().ok(), qPrintable(inEnglish(history.first().error)));
+    QVERIFY(run.out.contains(u"Update record written to "_s + QDir::toNativeSeparators(history.first().folder)));
+    const UpdateRecord &record = *history.first().record;
+    QCOMPARE(record.deviceAddress, u"127.0.0.1"_s);
+    QCOMPARE(record.option, UpdateOption::FirmwareAndConfiguration);
+    QCOMPARE(record.updater.succeeded(), status == 0);
+    QCOMPARE(record.updater.ended, limitMs > 1000);
+}
+
+void TestUpdateCommand::recordThatCannotBeWrittenDoesNotStopTheUpdate()
+{
+    if (const QString reason = icmpUnavailable(); !reason.isEmpty())
+        QSKIP(qPrintable(u"ICMP echo cannot be sent here: "_s + reason));
+    Installation installation;
+    // Permissions do not stop root; a file where the folder should be does.
+    installation.program.writeFile(u"PROJECTS/Plant/updates"_s, "in the way");
+    const CliRun run = runUpdate(installation.arguments({ u"--ip"_s, u"127.0.0.1"_s }));
+    QCOMPARE(run.status, 0);
+    QVERIFY(run.out.contains(u"The update program ended with status 0 after "_s));
+    QCOMPARE(run.err,
+        u"The update record could not be written: Cannot create the folder "_s
+            + QDir::toNativeSeparators(installation.program.filePath(u"PROJECTS/Plant/updates"_s)) + u'\n');
 }
 
 void TestUpdateCommand::missingUpdater()

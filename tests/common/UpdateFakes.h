@@ -92,12 +92,13 @@ private:
     bool m_pending = false;
 };
 
-// A program that ends after a number of checks, or never (-1).
+// A program that ends after a number of checks, or never (-1), with the given status.
 class FakeProgram final : public RunningProgram {
 public:
-    FakeProgram(int checksBeforeEnd, std::function<void()> onCheck)
+    FakeProgram(int checksBeforeEnd, std::function<void()> onCheck, int exitStatus = 0)
         : m_left(checksBeforeEnd)
         , m_onCheck(std::move(onCheck))
+        , m_exitStatus(exitStatus)
     {
     }
     bool hasEnded() override
@@ -108,10 +109,12 @@ public:
             return false;
         return m_left-- == 0;
     }
+    int exitStatus() const override { return m_exitStatus; }
 
 private:
     int m_left;
     std::function<void()> m_onCheck;
+    int m_exitStatus;
 };
 
 class FakeProgramRunner final : public ProgramRunner {
@@ -126,7 +129,7 @@ public:
             failure = startFailure;
             return nullptr;
         }
-        return std::make_unique<FakeProgram>(checksBeforeEnd, onCheck);
+        return std::make_unique<FakeProgram>(checksBeforeEnd, onCheck, exitStatus);
     }
 
     QStringList started;
@@ -134,5 +137,6 @@ public:
     bool lastHidden = true;
     QString startFailure;
     int checksBeforeEnd = 0;
+    int exitStatus = 0;
     std::function<void()> onCheck;
 };

@@ -47,6 +47,10 @@ echo "Depends: $depends"
 for library in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6network6 libqt6xml6; do
   [[ ", $depends," == *", $library (>= "* ]] || fail "Depends names no versioned $library"
 done
+# Loaded by the broker check at run time, so named by the package itself.
+for library in libmosquitto1 libssl3; do
+  [[ ", $depends," == *", $library,"* ]] || fail "Depends names no $library"
+done
 [ -n "$(field Maintainer)" ] && [ -n "$(field Description)" ] && [ -n "$(field Section)" ] ||
   fail "Maintainer, Description or Section is empty"
 

@@ -50,6 +50,11 @@ public:
     }
     ~WindowsProgram() override { CloseHandle(m_process); }
     bool hasEnded() override { return WaitForSingleObject(m_process, 0) == WAIT_OBJECT_0; }
+    int exitStatus() const override
+    {
+        DWORD code = 0;
+        return GetExitCodeProcess(m_process, &code) ? int(code) : -1;
+    }
 
 private:
     HANDLE m_process;
@@ -86,12 +91,22 @@ public:
             result = ::waitpid(m_pid, &status, WNOHANG);
         } while (result < 0 && errno == EINTR);
         m_ended = result == m_pid || (result < 0 && errno == ECHILD);
+        if (result == m_pid) {
+            if (WIFEXITED(status))
+                m_exitStatus = WEXITSTATUS(status);
+            else if (WIFSIGNALED(status))
+                m_exitStatus = 128 + WTERMSIG(status);
+        }
         return m_ended;
     }
+
+    int exitStatus() const override { return m_exitStatus; }
 
 private:
     pid_t m_pid;
     bool m_ended = false;
+    // Stays unknown when somebody else collected the program's end.
+    int m_exitStatus = -1;
 };
 
 #endif

@@ -10,6 +10,9 @@ public:
     virtual ~RunningProgram() = default;
     // True once the program has ended; never blocks.
     virtual bool hasEnded() = 0;
+    // Once it has ended: the status it ended with, or -1 when the system could not tell. A
+    // program ended by a signal reports 128 plus the signal's number, as a shell does.
+    virtual int exitStatus() const = 0;
 };
 
 // Starts programs. The system uses NativeProgramRunner; tests use it with stand-in programs, or a

@@ -2,6 +2,7 @@
 
 #include "core/update/Clock.h"
 #include "core/update/ProgramRunner.h"
+#include "core/text/TextTable.h"
 
 #include <QDir>
 
@@ -12,6 +13,7 @@ ProgramRunOutcome Start_Program(ProgramRunner &runner, Clock &clock, const QStri
 {
     constexpr int pauseMs = 10;
     ProgramRunOutcome outcome;
+    outcome.limitMs = limitMs;
     const std::unique_ptr<RunningProgram> program = runner.start(NomeSW, Parameter, tipo, outcome.failure);
     if (!program)
         return outcome;
@@ -21,6 +23,7 @@ ProgramRunOutcome Start_Program(ProgramRunner &runner, Clock &clock, const QStri
         outcome.elapsedMs = clock.elapsedMs() - start;
         if (program->hasEnded()) {
             outcome.ended = true;
+            outcome.exitStatus = program->exitStatus();
             return outcome;
         }
         if (outcome.elapsedMs >= limitMs)
@@ -29,6 +32,23 @@ ProgramRunOutcome Start_Program(ProgramRunner &runner, Clock &clock, const QStri
             waiting(outcome.elapsedMs);
         clock.pause(pauseMs);
     }
+}
+
+QString secondsText(qint64 ms)
+{
+    const qint64 tenths = (ms + 50) / 100;
+    if (tenths % 10 == 0)
+        return QString::number(tenths / 10);
+    return QString::number(tenths / 10) + u'.' + QString::number(tenths % 10);
+}
+
+QString ProgramRunOutcome::describe(const TextTable &texts) const
+{
+    if (!started)
+        return {};
+    if (!ended)
+        return texts(UpdaterStillRunningText).arg(secondsText(limitMs));
+    return texts(UpdaterEndedText).arg(exitStatus).arg(secondsText(elapsedMs));
 }
 
 QString updaterProgramPath(const QString &programFolder)

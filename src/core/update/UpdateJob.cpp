@@ -50,13 +50,26 @@ std::optional<UpdateOption> UpdateJob::optionFromIndex(int index)
     }
 }
 
+QString UpdateJob::firmwarePath() const
+{
+    return fullNativePath(masterFolder, u"Sim41058.sim"_s);
+}
+
+QString UpdateJob::bank1Path() const
+{
+    return fullNativePath(configurationFolder, u"bin/bank1.bin"_s);
+}
+
+QString UpdateJob::bank2Path() const
+{
+    return fullNativePath(configurationFolder, u"bin/bank2.bin"_s);
+}
+
 QDomDocument UpdateJob::document() const
 {
-    const Operation firmware { fullNativePath(masterFolder, u"Sim41058.sim"_s), u"0x8000"_s, u"1"_s, u"1"_s, false };
-    const Operation bank1 { fullNativePath(configurationFolder, u"bin/bank1.bin"_s), u"0x07000"_s, u"2"_s, u"0"_s,
-        false };
-    const Operation bank2 { fullNativePath(configurationFolder, u"bin/bank2.bin"_s), u"0x80000"_s, u"2"_s, u"0"_s,
-        false };
+    const Operation firmware { firmwarePath(), u"0x8000"_s, u"1"_s, u"1"_s, false };
+    const Operation bank1 { bank1Path(), u"0x07000"_s, u"2"_s, u"0"_s, false };
+    const Operation bank2 { bank2Path(), u"0x80000"_s, u"2"_s, u"0"_s, false };
     QList<Operation> operations;
     switch (option) {
     case UpdateOption::FirmwareAndConfiguration:

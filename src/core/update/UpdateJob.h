@@ -25,7 +25,14 @@ struct UpdateJob {
     // The option of an item index of the update window, nothing for an index it has no item for.
     static std::optional<UpdateOption> optionFromIndex(int index);
 
-    // The job file's document. File names are full paths in the system's own notation.
+    // What the job sends, and the files it names: full paths in the system's own notation.
+    bool sendsFirmware() const { return option != UpdateOption::Configuration; }
+    bool sendsConfiguration() const { return option != UpdateOption::Firmware; }
+    QString firmwarePath() const;
+    QString bank1Path() const;
+    QString bank2Path() const;
+
+    // The job file's document.
     QDomDocument document() const;
 };
 

@@ -12,7 +12,7 @@
 using namespace Qt::StringLiterals;
 
 TFNew_Project::TFNew_Project(AppContext &context, UserMessages &messages, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, fixedSizeWindowFlags(Qt::Dialog))
     , P_Title(new TitlePanel(this))
     , Label1(named(new QLabel(this), u"Label1"_s))
     , E_New_Proj(named(new QLineEdit(this), u"E_New_Proj"_s))
@@ -24,12 +24,11 @@ TFNew_Project::TFNew_Project(AppContext &context, UserMessages &messages, QWidge
     setObjectName(u"FNew_Project"_s);
     setModal(true);
 
-    QVBoxLayout *body = titledDialogBody(this, P_Title, QMargins(12, 8, 12, 0));
+    QVBoxLayout *body = titledDialogBody(this, P_Title, QMargins(12, 8, 12, 0), QSize(331, 162));
     body->addWidget(Label1);
     body->addWidget(E_New_Proj);
     body->addStretch();
     body->addLayout(buttonRow({Btn_OK, Btn_Cancel}));
-    fixClientSize(this, 331, 162);
 
     // Enter in the name field acts as OK; the dialog has no default button of its own.
     connect(E_New_Proj, &QLineEdit::returnPressed, this, &TFNew_Project::Btn_OKClick);

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -23,7 +24,7 @@ constexpr QSize flagSize(48, 32);
 }
 
 TFSoftOptions::TFSoftOptions(AppContext &context, GuiServices services, const VersionServer &versionServer, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, fixedSizeWindowFlags(Qt::Dialog))
     , P_Title(new TitlePanel(this))
     , PC_Options(named(new QTabWidget(this), u"PC_Options"_s))
     , TS_Language(named(new QWidget, u"TS_Language"_s))
@@ -45,10 +46,9 @@ TFSoftOptions::TFSoftOptions(AppContext &context, GuiServices services, const Ve
     layOutConnectionPage();
     layOutSettingsPage();
 
-    QVBoxLayout *body = titledDialogBody(this, P_Title, QMargins(8, 6, 8, 0));
+    QVBoxLayout *body = titledDialogBody(this, P_Title, QMargins(8, 6, 8, 0), QSize(509, 373));
     body->addWidget(PC_Options, 1);
     body->addLayout(buttonRow({Btn_OK, Btn_Cancel}));
-    fixClientSize(this, 509, 373);
 
     connect(Btn_Prev, &QPushButton::clicked, this, &TFSoftOptions::Btn_PrevClick);
     connect(Btn_Next, &QPushButton::clicked, this, &TFSoftOptions::Btn_NextClick);
@@ -68,56 +68,104 @@ TFSoftOptions::~TFSoftOptions() = default;
 void TFSoftOptions::layOutLanguagePage()
 {
     L_Sel_Lang = named(new QLabel(TS_Language), u"L_Sel_Lang"_s);
-    L_Sel_Lang->setGeometry(12, 10, 460, 20);
     QFont bold = L_Sel_Lang->font();
     bold.setBold(true);
     L_Sel_Lang->setFont(bold);
+    L_Sel_Lang->setMinimumHeight(20);
 
-    // Slots 1 to 3 down the left column, 4 to 6 down the right one.
+    // Slots 1 to 3 down the left column, 4 to 6 down the right one. A slot keeps its place when
+    // it is hidden, so that the page does not rearrange itself from one page to the next.
+    auto *slotGrid = new QGridLayout;
+    slotGrid->setContentsMargins(12, 0, 0, 0);
+    slotGrid->setHorizontalSpacing(10);
+    slotGrid->setVerticalSpacing(16);
+    slotGrid->setColumnMinimumWidth(1, 158);
+    slotGrid->setColumnMinimumWidth(3, 160);
     for (int index = 0; index < SlotsPerPage; ++index) {
-        const int left = index < 3 ? 24 : 250;
-        const int top = 42 + (index % 3) * 48;
         I_L[index] = named(new QLabel(TS_Language), u"I_L%1"_s.arg(index + 1));
-        I_L[index]->setGeometry(QRect(QPoint(left, top), flagSize));
+        I_L[index]->setFixedSize(flagSize);
         I_L[index]->setAlignment(Qt::AlignCenter);
         L_L[index] = named(new QLabel(TS_Language), u"L_L%1"_s.arg(index + 1));
-        L_L[index]->setGeometry(left + flagSize.width() + 10, top + 6, 160, 20);
         for (QLabel *part : {I_L[index], L_L[index]}) {
             part->setCursor(Qt::PointingHandCursor);
             part->installEventFilter(this);
+            QSizePolicy policy = part->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            part->setSizePolicy(policy);
         }
+        const int column = index < 3 ? 0 : 2;
+        slotGrid->addWidget(I_L[index], index % 3, column);
+        slotGrid->addWidget(L_L[index], index % 3, column + 1);
     }
 
     L_Page_Lang = named(new QLabel(TS_Language), u"L_Page_Lang"_s);
-    L_Page_Lang->setGeometry(12, 196, 200, 22);
     Btn_Prev = makeButton(TS_Language, u"Btn_Prev"_s, QStyle::SP_ArrowLeft);
-    Btn_Prev->setGeometry(250, 192, 105, 28);
     Btn_Next = makeButton(TS_Language, u"Btn_Next"_s, QStyle::SP_ArrowRight);
-    Btn_Next->setGeometry(365, 192, 105, 28);
+    auto *pageRow = new QHBoxLayout;
+    pageRow->setSpacing(10);
+    pageRow->addWidget(L_Page_Lang);
+    pageRow->addStretch(1);
+    for (QPushButton *button : {Btn_Prev, Btn_Next}) {
+        // Hidden on the first or the last page, but never moving the other one.
+        button->setMinimumSize(105, 28);
+        QSizePolicy policy = button->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        button->setSizePolicy(policy);
+        pageRow->addWidget(button);
+    }
+
+    auto *page = new QVBoxLayout(TS_Language);
+    page->setContentsMargins(12, 10, 19, 20);
+    page->setSpacing(0);
+    page->addWidget(L_Sel_Lang);
+    page->addSpacing(12);
+    page->addLayout(slotGrid);
+    page->addStretch(1);
+    page->addLayout(pageRow);
 }
 
 void TFSoftOptions::layOutConnectionPage()
 {
     CB_En_Con = named(new QCheckBox(TS_Con_Options), u"CB_En_Con"_s);
-    CB_En_Con->setGeometry(16, 14, 440, 22);
     CB_Update = named(new QCheckBox(TS_Con_Options), u"CB_Update"_s);
-    CB_Update->setGeometry(40, 42, 420, 22);
     Btn_Check_Update = makeButton(TS_Con_Options, u"Btn_Check_Update"_s, QStyle::SP_BrowserReload);
-    Btn_Check_Update->setGeometry(16, 80, 220, 30);
+    Btn_Check_Update->setMinimumSize(220, 30);
     LL_Check_Update = named(new QLabel(TS_Con_Options), u"LL_Check_Update"_s);
-    LL_Check_Update->setGeometry(16, 122, 450, 40);
-    LL_Check_Update->setWordWrap(true);
+    wrapWithinWindow(LL_Check_Update);
     LL_Check_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     LL_Check_Update->setOpenExternalLinks(false);
     LL_Check_Update->hide();
+    for (QCheckBox *box : {CB_En_Con, CB_Update})
+        box->setMinimumHeight(22);
+
+    auto *page = new QVBoxLayout(TS_Con_Options);
+    page->setContentsMargins(16, 14, 16, 12);
+    page->setSpacing(6);
+    page->addWidget(CB_En_Con);
+    // The update check depends on the internet connection, and is indented under it.
+    auto *indented = new QHBoxLayout;
+    indented->setContentsMargins(24, 0, 0, 0);
+    indented->addWidget(CB_Update);
+    page->addLayout(indented);
+    page->addSpacing(10);
+    page->addWidget(Btn_Check_Update, 0, Qt::AlignLeft);
+    page->addSpacing(6);
+    page->addWidget(LL_Check_Update);
+    page->addStretch(1);
 }
 
 void TFSoftOptions::layOutSettingsPage()
 {
     CB_Soft_Set_Jump_Table = named(new QCheckBox(TS_Soft_Settings), u"CB_Soft_Set_Jump_Table"_s);
-    CB_Soft_Set_Jump_Table->setGeometry(16, 14, 460, 22);
     CB_DoubleClick_Auto_Size = named(new QCheckBox(TS_Soft_Settings), u"CB_DoubleClick_Auto_Size"_s);
-    CB_DoubleClick_Auto_Size->setGeometry(16, 42, 460, 22);
+    for (QCheckBox *box : {CB_Soft_Set_Jump_Table, CB_DoubleClick_Auto_Size})
+        box->setMinimumHeight(22);
+    auto *page = new QVBoxLayout(TS_Soft_Settings);
+    page->setContentsMargins(16, 14, 16, 12);
+    page->setSpacing(6);
+    page->addWidget(CB_Soft_Set_Jump_Table);
+    page->addWidget(CB_DoubleClick_Auto_Size);
+    page->addStretch(1);
 }
 
 void TFSoftOptions::Set_Lang()
@@ -325,8 +373,8 @@ void TFSoftOptions::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    centreOnScreen(this);
     FormShow();
+    centreOnScreen(this);
 }
 
 void TFSoftOptions::hideEvent(QHideEvent *event)

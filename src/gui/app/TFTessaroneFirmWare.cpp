@@ -17,6 +17,8 @@
 
 #include <QCloseEvent>
 #include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -27,9 +29,15 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr int clientWidth = 694;
 constexpr int stepTop[4] = {112, 156, 200, 244};
+constexpr int stepRowDistance = stepTop[1] - stepTop[0];
 constexpr int stepButtonHeight = 36;
 constexpr int stepButtonWidth = 220;
 constexpr int stepButtonLeft = 130;
+// The software code and description take the top left, the update notice starts right of them.
+constexpr int titleBlockWidth = 284;
+// From the window's top margin to the configuration frame, and the frame's height.
+constexpr int headerHeight = 54;
+constexpr int frameHeight = stepTop[0] - 6 - headerHeight - (stepTop[1] - stepTop[0] - stepButtonHeight);
 
 QLabel *greyLabel(QWidget *parent, const QString &name, bool bold, qreal scale = 1.0)
 {
@@ -45,7 +53,7 @@ QLabel *greyLabel(QWidget *parent, const QString &name, bool bold, qreal scale =
 
 TFTessaroneFirmWare::TFTessaroneFirmWare(AppContext &context, GuiServices services, QWidget *parent,
                                          WindowCreation creation)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QWidget(parent, fixedSizeWindowFlags(Qt::Window))
     , m_context(context)
     , m_services(services)
     , m_httpClient(new NetworkHttpClient(this))
@@ -60,6 +68,8 @@ TFTessaroneFirmWare::TFTessaroneFirmWare(AppContext &context, GuiServices servic
     L_SW_Code->setText(ProgramInfo::softwareCode());
     L_SW_Desc->setText(ProgramInfo::softwareDescription());
     Set_Lang();
+    // The window has its size before it is first shown, as it always had.
+    layout()->activate();
 
     if (creation == WindowCreation::Immediate)
         createWindows();
@@ -86,16 +96,30 @@ TFTessaroneFirmWare::~TFTessaroneFirmWare() = default;
 
 void TFTessaroneFirmWare::layOut()
 {
-    setFixedSize(clientWidth, stepTop[3] + 152);
+    // With the built-in English texts every control sits where it always has: the steps 44 pixels
+    // apart from a first button top of 112, the client area 694 x 396. Longer captions widen
+    // their column and the window with it.
+    auto *window = new WindowLayout(this, QSize(clientWidth, stepTop[3] + 152));
+    window->setContentsMargins(16, 6, 12, 0);
+    window->setSpacing(0);
 
     L_SW_Code = greyLabel(this, u"L_SW_Code"_s, true, 2.2);
-    L_SW_Code->setGeometry(16, 6, 300, 40);
     L_SW_Desc = greyLabel(this, u"L_SW_Desc"_s, true);
-    L_SW_Desc->setGeometry(18, 44, 300, 20);
+    // The large code's first letter is drawn a little right of its label's edge; the line under
+    // it starts where that letter does.
+    L_SW_Desc->setContentsMargins(2, 0, 0, 0);
+    L_SW_Code->setMinimumHeight(36);
+    L_SW_Desc->setMinimumHeight(18);
+    auto *titleBlock = new QVBoxLayout;
+    titleBlock->setSpacing(0);
+    titleBlock->addWidget(L_SW_Code);
+    titleBlock->addWidget(L_SW_Desc);
+    titleBlock->addStrut(titleBlockWidth);
+    titleBlock->addStretch();
 
     LL_Update = named(new QLabel(this), u"LL_Update"_s);
-    LL_Update->setGeometry(300, 14, 230, 36);
-    LL_Update->setWordWrap(true);
+    LL_Update->setMinimumWidth(230);
+    wrapWithinWindow(LL_Update);
     LL_Update->setTextFormat(Qt::RichText);
     LL_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     LL_Update->setOpenExternalLinks(false);
@@ -111,56 +135,91 @@ void TFTessaroneFirmWare::layOut()
         {&Btn_Opz, u"Btn_Opz", QStyle::SP_FileDialogDetailedView},
         {&Btn_Close, u"Btn_Close", QStyle::SP_DialogCloseButton},
     };
-    int cornerLeft = clientWidth - 3 * 50 - 6;
+    auto *cornerRow = new QHBoxLayout;
+    cornerRow->setContentsMargins(0, 2, 0, 0);
+    cornerRow->setSpacing(6);
     for (const auto &corner : corners) {
         *corner.button = makeButton(this, QString::fromUtf16(corner.name), corner.icon);
-        (*corner.button)->setGeometry(cornerLeft, 8, 44, 44);
+        (*corner.button)->setFixedSize(44, 44);
         (*corner.button)->setIconSize(QSize(28, 28));
-        cornerLeft += 50;
+        cornerRow->addWidget(*corner.button, 0, Qt::AlignTop);
     }
 
+    auto *header = new QHBoxLayout;
+    header->setSpacing(0);
+    header->addLayout(titleBlock);
+    header->addWidget(LL_Update, 0, Qt::AlignVCenter);
+    header->addStretch(1);
+    header->addLayout(cornerRow);
+    header->addStrut(headerHeight);
+    window->addLayout(header);
+
     L_Begin = greyLabel(this, u"L_Begin"_s, true);
-    L_Begin->setGeometry(16, 72, 100, 24);
     Shape2 = named(new QFrame(this), u"Shape2"_s);
     Shape2->setFrameShape(QFrame::Box);
-    Shape2->setGeometry(stepButtonLeft - 4, 60, clientWidth - stepButtonLeft - 12, 46);
-    L_Name_Conf = greyLabel(this, u"L_Name_Conf"_s, false);
-    L_Name_Conf->setParent(Shape2);
-    L_Name_Conf->setGeometry(8, 4, Shape2->width() - 16, 18);
-    L_Name_Conf_L2 = greyLabel(this, u"L_Name_Conf_L2"_s, true);
-    L_Name_Conf_L2->setParent(Shape2);
-    L_Name_Conf_L2->setGeometry(8, 23, Shape2->width() - 16, 18);
+    Shape2->setMinimumHeight(frameHeight);
+    L_Name_Conf = greyLabel(Shape2, u"L_Name_Conf"_s, false);
+    L_Name_Conf_L2 = greyLabel(Shape2, u"L_Name_Conf_L2"_s, true);
+    auto *nameLines = new QVBoxLayout(Shape2);
+    nameLines->setContentsMargins(7, 3, 7, 2);
+    nameLines->setSpacing(1);
+    for (QLabel *line : {L_Name_Conf, L_Name_Conf_L2}) {
+        line->setMinimumHeight(18);
+        nameLines->addWidget(line);
+    }
+    nameLines->addStretch();
 
     QLabel **steps[] = {&L_Step_1, &L_Step_2, &L_Step_3, &L_Step_4, &L_Step_5, &L_Step_6, &L_Step_7, &L_Step_8};
     for (int i = 0; i < 8; ++i) {
         *steps[i] = greyLabel(this, u"L_Step_%1"_s.arg(i + 1), true);
-        if (i < 4)
-            (*steps[i])->setGeometry(16, stepTop[i] + 10, 100, 20);
-        else
+        if (i >= 4)
             (*steps[i])->hide(); // the steps of other protocols' editors, never offered for this device
     }
 
     Btn_New = makeButton(this, u"Btn_New"_s, QStyle::SP_FileIcon);
-    Btn_New->setGeometry(stepButtonLeft, stepTop[0], stepButtonWidth, stepButtonHeight);
     Btn_Open = makeButton(this, u"Btn_Open"_s, QStyle::SP_DialogOpenButton);
-    Btn_Open->setGeometry(stepButtonLeft + stepButtonWidth + 10, stepTop[0], stepButtonWidth, stepButtonHeight);
     Btn_Prm_Gen = makeButton(this, u"Btn_Prm_Gen"_s, QStyle::SP_ComputerIcon);
-    Btn_Prm_Gen->setGeometry(stepButtonLeft, stepTop[1], stepButtonWidth, stepButtonHeight);
     Btn_MQTT_Set_Topic = makeButton(this, u"Btn_MQTT_Set_Topic"_s, QStyle::SP_FileDialogListView);
-    Btn_MQTT_Set_Topic->setGeometry(stepButtonLeft, stepTop[2], stepButtonWidth, stepButtonHeight);
     Btn_CreateBin = makeButton(this, u"Btn_CreateBin"_s, QStyle::SP_ArrowUp);
-    Btn_CreateBin->setGeometry(stepButtonLeft, stepTop[3], stepButtonWidth, stepButtonHeight);
+    for (QPushButton *step : {Btn_New, Btn_Open, Btn_Prm_Gen, Btn_MQTT_Set_Topic, Btn_CreateBin})
+        step->setMinimumSize(stepButtonWidth, stepButtonHeight);
 
     L_Velmora = greyLabel(this, u"L_Velmora"_s, true);
     L_Velmora->setText(ProgramInfo::makerAddress());
     L_Velmora->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    L_Velmora->setGeometry(clientWidth - 216, stepTop[3] + 8, 200, 20);
     L_Velmora->setCursor(Qt::PointingHandCursor);
     L_Velmora->installEventFilter(this);
 
+    // Column 0 the step names, 1 and 2 the step buttons; what is left over goes to column 3.
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(stepRowDistance - stepButtonHeight);
+    grid->setColumnMinimumWidth(0, stepButtonLeft - 16 - 10);
+    grid->setColumnStretch(3, 1);
+    grid->addWidget(L_Begin, 0, 0);
+    grid->addWidget(Shape2, 0, 1, 1, 3);
+    for (int i = 0; i < 4; ++i)
+        grid->addWidget(*steps[i], i + 1, 0);
+    grid->addWidget(Btn_New, 1, 1);
+    grid->addWidget(Btn_Open, 1, 2);
+    grid->addWidget(Btn_Prm_Gen, 2, 1);
+    grid->addWidget(Btn_MQTT_Set_Topic, 3, 1);
+    grid->addWidget(Btn_CreateBin, 4, 1);
+    grid->addWidget(L_Velmora, 4, 2, 1, 2);
+
     Shape1 = named(new QFrame(this), u"Shape1"_s);
     Shape1->setFrameShape(QFrame::HLine);
-    Shape1->setGeometry(16, stepTop[3] + stepButtonHeight + 16, clientWidth - 32, 1);
+    Shape1->setFixedHeight(1);
+
+    // The steps end four pixels short of the corner buttons' right edge.
+    auto *stepsBlock = new QVBoxLayout;
+    stepsBlock->setContentsMargins(0, 0, 4, 0);
+    stepsBlock->setSpacing(0);
+    stepsBlock->addLayout(grid);
+    stepsBlock->addSpacing(16);
+    stepsBlock->addWidget(Shape1);
+    window->addLayout(stepsBlock);
+    window->addStretch(1);
 
     Timer_Update = named(new QTimer(this), u"Timer_Update"_s);
     Timer_Update->setInterval(60000);

@@ -4,6 +4,7 @@
 #include "core/base/UserMessages.h"
 #include "core/params/ParGenFile.h"
 #include "core/params/ParameterValidation.h"
+#include "gui/params/BrokerCheckDialog.h"
 #include "gui/widgets/ByteEdit.h"
 #include "gui/widgets/CategoryPanel.h"
 #include "gui/widgets/MultiLineTextEdit.h"
@@ -26,6 +27,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+// The broker check's button: its caption and hint.
+constexpr int checkConnectionText = 500;
+constexpr int checkConnectionHint = 501;
 constexpr int clientWidth = 460;
 constexpr int clientHeight = 700;
 // Consecutive shown rows are this far apart; a hidden row takes no space.
@@ -103,6 +107,7 @@ TFParGen::TFParGen(AppContext &context, UserMessages &messages, QWidget *parent)
     connect(CP_MQTT, &CategoryPanel::expanded, this, relayout);
 
     connect(Btn_OK, &QPushButton::clicked, this, &TFParGen::Btn_OKClick);
+    connect(Btn_Check_Connection, &QPushButton::clicked, this, &TFParGen::checkConnection);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // The wheel scrolls the panel group wherever it turns over it, also over a list or an edit,
@@ -285,6 +290,11 @@ void TFParGen::buildPanels()
         { lineEdit(u"E_MQTT_Reprogram_Topic"_s, 4239, u"MQTT_Reprogram_Topic"_s) });
     row(CP_MQTT, caption(u"L_MQTT_Reproram_Value"_s, 4240),
         { lineEdit(u"E_MQTT_Reproram_Value"_s, 4241, u"MQTT_Reprogram_Value"_s) });
+    // The broker check reads the MQTT values above and the TLS values below.
+    Btn_Check_Connection = makeButton(nullptr, u"Btn_Check_Connection"_s);
+    m_captionTexts.append({ Btn_Check_Connection, checkConnectionText });
+    m_hintTexts.append({ Btn_Check_Connection, checkConnectionHint });
+    static_cast<QHBoxLayout *>(row(CP_MQTT, nullptr, { Btn_Check_Connection })->layout())->addStretch(1);
 
     CP_Ethernet = new CategoryPanel(u"CP_Ethernet"_s);
     const ByteEdits ethernetIp = byteEdits(u"E_Ethernet_IP"_s, 457, u"Ethernet_IP"_s);
@@ -431,6 +441,8 @@ void TFParGen::Set_Lang()
         setCaptionText(widget, texts(text));
     for (const auto &[widget, text] : std::as_const(m_hintTexts))
         widget->setToolTip(texts(text));
+    if (m_brokerCheck)
+        m_brokerCheck->Set_Lang();
 
     // Refilling a list selects its first item; the next load sets the selection that matters.
     m_settingValues = true;
@@ -549,6 +561,17 @@ void TFParGen::Btn_OKClick()
         return;
     }
     accept();
+}
+
+void TFParGen::checkConnection()
+{
+    const ParameterSet current = values();
+    BrokerCheckInput input = BrokerCheckInput::fromParameters(current);
+    input.readTopics(m_context.configuration.topicsPath(), current, m_context.texts);
+    if (!m_brokerCheck)
+        m_brokerCheck = new BrokerCheckDialog(m_context.texts, this);
+    m_brokerCheck->startCheck(input);
+    m_brokerCheck->open();
 }
 
 // ---- layout rules ----

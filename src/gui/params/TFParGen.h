@@ -8,6 +8,7 @@
 #include <array>
 
 class AppContext;
+class BrokerCheckDialog;
 class CategoryPanel;
 class MultiLineTextEdit;
 class QCheckBox;
@@ -46,6 +47,11 @@ public:
     // A wheel turn at a screen position; true when the panel group took it.
     bool FormMouseWheel(const QPoint &globalPosition, const QPoint &angleDelta);
 
+    // Opens the broker check of the values as they stand, saved or not.
+    void checkConnection();
+    // Built at the first check, then kept.
+    BrokerCheckDialog *brokerCheckDialog() const { return m_brokerCheck; }
+
     // The values as the controls hold them, and the other way round.
     ParameterSet values() const;
     void setValues(const ParameterSet &values);
@@ -73,6 +79,7 @@ public:
     QCheckBox *CB_MQTT_PublishTopicConnection;
     QCheckBox *CB_MQTT_Enable_ReProgram;
     QCheckBox *CB_Ethernet_En_GAT;
+    QPushButton *Btn_Check_Connection;
     QCheckBox *CB_TLS_Enable;
     QCheckBox *CB_TLS_En_Server_Auth;
     QCheckBox *CB_TLS_En_Client_Auth;
@@ -132,6 +139,7 @@ private:
     // Every named control of the panels, for the layout rules.
     QHash<QString, QWidget *> m_controls;
     int m_wheelRemainder = 0;
+    BrokerCheckDialog *m_brokerCheck = nullptr;
     // Set while the controls are filled, so the relayout runs once at the end.
     bool m_settingValues = false;
 };

@@ -3,21 +3,27 @@
 #include "core/app/AppContext.h"
 #include "core/app/ProgramInfo.h"
 #include "core/base/UserMessages.h"
+#include "core/diff/UpdatePreview.h"
+#include "core/records/UpdateRecordWriter.h"
 #include "core/update/IcmpPinger.h"
 #include "core/update/IpAddress.h"
 #include "core/update/NativeProgramRunner.h"
 #include "core/update/SteadyClock.h"
 #include "core/update/UpdateJob.h"
+#include "gui/update/UpdateChangesPanel.h"
 #include "gui/update/UpdaterProgressDialog.h"
 #include "gui/widgets/ByteEdit.h"
 #include "gui/widgets/WindowParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -33,15 +39,13 @@ QFrame *panel(QWidget *parent, const QString &name, int height)
 {
     auto *frame = named(new QFrame(parent), name);
     frame->setFrameShape(QFrame::NoFrame);
-    frame->setFixedHeight(height);
+    frame->setMinimumHeight(height);
     return frame;
 }
 }
 
 TFBoot::TFBoot(AppContext &context, UserMessages &messages, QWidget *parent, Seams seams)
-    : QDialog(parent,
-        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-            | Qt::WindowCloseButtonHint)
+    : QDialog(parent, fixedSizeWindowFlags(Qt::Dialog))
     , m_context(context)
     , m_messages(messages)
     , m_ownPinger(seams.pinger ? nullptr : std::make_unique<IcmpPinger>())
@@ -63,50 +67,79 @@ TFBoot::~TFBoot() = default;
 
 void TFBoot::layOut()
 {
+    // The panels keep the heights they have with the built-in English texts at least, and the
+    // window its width of 449 pixels; longer captions widen the window.
     P_Title = new TitlePanel(this);
-    P_Title->setFixedHeight(titleHeight);
+    P_Title->setMinimumHeight(titleHeight);
 
     P_IP_Address = panel(this, u"P_IP_Address"_s, addressHeight);
     L_IP_Address = named(new QLabel(P_IP_Address), u"L_IP_Address"_s);
-    L_IP_Address->setGeometry(16, 10, clientWidth - 32, 20);
+    L_IP_Address->setMinimumHeight(20);
     QLineEdit **edits[] = { &E_IP1, &E_IP2, &E_IP3, &E_IP4 };
-    int left = 16;
+    auto *octets = new QHBoxLayout;
+    octets->setSpacing(0);
     for (int index = 0; index < 4; ++index) {
         QLineEdit *edit = named(new QLineEdit(u"0"_s, P_IP_Address), u"E_IP%1"_s.arg(index + 1));
-        edit->setGeometry(left, 36, 56, 24);
+        edit->setFixedSize(56, 24);
         edit->setAlignment(Qt::AlignCenter);
         edit->installEventFilter(this);
         *edits[index] = edit;
-        left += 56;
+        octets->addWidget(edit);
         if (index < 3) {
             auto *dot = named(new QLabel(u"."_s, P_IP_Address), u"L_Dot%1"_s.arg(index + 1));
             dot->setAlignment(Qt::AlignCenter);
-            dot->setGeometry(left, 36, 14, 24);
-            left += 14;
+            dot->setFixedSize(14, 24);
+            octets->addWidget(dot);
         }
     }
+    octets->addStretch(1);
+    auto *address = new QVBoxLayout(P_IP_Address);
+    address->setContentsMargins(16, 10, 16, 10);
+    address->setSpacing(6);
+    address->addWidget(L_IP_Address);
+    address->addLayout(octets);
+    address->addStretch(1);
 
     P_Options = panel(this, u"P_Options"_s, optionsHeight);
     L_Update_Option = named(new QLabel(P_Options), u"L_Update_Option"_s);
-    L_Update_Option->setGeometry(16, 6, clientWidth - 32, 20);
+    L_Update_Option->setMinimumHeight(20);
     CB_Update_Options = named(new QComboBox(P_Options), u"CB_Update_Options"_s);
-    CB_Update_Options->setGeometry(16, 30, 250, 24);
+    CB_Update_Options->setMinimumSize(250, 24);
     CB_Update_Option_Read_Back = named(new QCheckBox(P_Options), u"CB_Update_Option_Read_Back"_s);
-    CB_Update_Option_Read_Back->setGeometry(16, 58, clientWidth - 32, 22);
+    CB_Update_Option_Read_Back->setMinimumHeight(22);
+    auto *options = new QVBoxLayout(P_Options);
+    options->setContentsMargins(16, 6, 16, 4);
+    options->setSpacing(4);
+    options->addWidget(L_Update_Option);
+    options->addWidget(CB_Update_Options, 0, Qt::AlignLeft);
+    options->addWidget(CB_Update_Option_Read_Back);
+    options->addStretch(1);
+
+    P_Update_Changes = new UpdateChangesPanel(m_context.texts, this);
 
     P_Button = panel(this, u"P_Button"_s, buttonHeight);
     Btn_Cancel = makeButton(P_Button, u"Btn_Cancel"_s, QStyle::SP_DialogCancelButton);
-    Btn_Cancel->setGeometry(clientWidth - 2 * 196 - 24, 10, 196, 32);
     Btn_Update = makeButton(P_Button, u"Btn_Update"_s, QStyle::SP_ArrowUp);
-    Btn_Update->setGeometry(clientWidth - 196 - 16, 10, 196, 32);
+    for (QPushButton *button : { Btn_Cancel, Btn_Update })
+        button->setMinimumSize(196, 32);
+    QHBoxLayout *buttons = buttonRow({ Btn_Cancel, Btn_Update }, P_Button);
+    buttons->setContentsMargins(16, 10, 16, 10);
+    buttons->setSpacing(8);
 
-    auto *layout = new QVBoxLayout(this);
+    L_Update_Result = named(new QLabel(this), u"L_Update_Result"_s);
+    wrapWithinWindow(L_Update_Result);
+    L_Update_Result->setTextFormat(Qt::PlainText);
+    L_Update_Result->setContentsMargins(16, 0, 16, 10);
+    L_Update_Result->hide();
+
+    auto *layout = new WindowLayout(this, QSize(clientWidth, 0));
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     for (QWidget *stacked : { static_cast<QWidget *>(P_Title), static_cast<QWidget *>(P_IP_Address),
-             static_cast<QWidget *>(P_Options), static_cast<QWidget *>(P_Button) })
+             static_cast<QWidget *>(P_Options), static_cast<QWidget *>(P_Update_Changes),
+             static_cast<QWidget *>(P_Button), static_cast<QWidget *>(L_Update_Result) })
         layout->addWidget(stacked);
-    fixClientSize(this, clientWidth, titleHeight + addressHeight + optionsHeight + buttonHeight);
+    fitHeight();
 
     // The panels follow each other in the tab order as they are stacked.
     setTabOrder(E_IP1, E_IP2);
@@ -114,11 +147,16 @@ void TFBoot::layOut()
     setTabOrder(E_IP3, E_IP4);
     setTabOrder(E_IP4, CB_Update_Options);
     setTabOrder(CB_Update_Options, CB_Update_Option_Read_Back);
-    setTabOrder(CB_Update_Option_Read_Back, Btn_Cancel);
+    setTabOrder(CB_Update_Option_Read_Back, P_Update_Changes->Btn_Update_Changes);
+    setTabOrder(P_Update_Changes->Btn_Update_Changes, P_Update_Changes->LB_Update_Changes);
+    setTabOrder(P_Update_Changes->LB_Update_Changes, Btn_Cancel);
     setTabOrder(Btn_Cancel, Btn_Update);
 
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(Btn_Update, &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
+    connect(P_Update_Changes, &UpdateChangesPanel::heightChanged, this, &TFBoot::fitHeight);
+    for (QLineEdit *edit : { E_IP1, E_IP2, E_IP3, E_IP4 })
+        connect(edit, &QLineEdit::textChanged, this, &TFBoot::refreshChanges);
 }
 
 void TFBoot::Set_Lang()
@@ -143,6 +181,9 @@ void TFBoot::Set_Lang()
     Btn_Cancel->setToolTip(texts(1034));
     Btn_Update->setText(texts(1020));
     Btn_Update->setToolTip(texts(1035));
+    P_Update_Changes->Set_Lang();
+    refreshChanges();
+    showLastRun();
 }
 
 void TFBoot::FormShow()
@@ -166,6 +207,7 @@ void TFBoot::FormShow()
     if (remembered >= 0 && remembered < CB_Update_Options->count())
         CB_Update_Options->setCurrentIndex(remembered);
     CB_Update_Option_Read_Back->setChecked(m_context.updateOptions.readBack);
+    reloadHistory();
     // The preset address is selected, so that an address typed over it replaces it.
     if (ByteEdit::canTakeFocus(E_IP1)) {
         E_IP1->setFocus();
@@ -179,8 +221,8 @@ void TFBoot::showEvent(QShowEvent *event)
     // Restoring a minimised window shows it again; what the user typed must survive that.
     if (event->spontaneous())
         return;
-    centreOnScreen(this);
     FormShow();
+    centreOnScreen(this);
 }
 
 void TFBoot::hideEvent(QHideEvent *event)
@@ -233,6 +275,9 @@ void TFBoot::Btn_UpdateClick()
 {
     if (m_testRunning)
         return;
+    m_lastRun = {};
+    m_recordFailure = {};
+    showLastRun();
     setTestRunning(true);
     const bool found = Send_Ping();
     setTestRunning(false);
@@ -262,7 +307,7 @@ void TFBoot::Btn_UpdateClick()
     runUpdater();
 }
 
-UserText TFBoot::Compile_XML_Parameter_New_Boot()
+UpdateJob TFBoot::updateJob() const
 {
     UpdateJob job;
     job.deviceAddress = host();
@@ -271,12 +316,19 @@ UserText TFBoot::Compile_XML_Parameter_New_Boot()
     job.readBack = CB_Update_Option_Read_Back->isChecked();
     job.masterFolder = m_context.masterFolder();
     job.configurationFolder = m_context.configuration.folder;
-    return ::Compile_XML_Parameter_New_Boot(job, UpdateJob::filePath(m_context.programFolder()));
+    return job;
+}
+
+UserText TFBoot::Compile_XML_Parameter_New_Boot()
+{
+    return ::Compile_XML_Parameter_New_Boot(updateJob(), UpdateJob::filePath(m_context.programFolder()));
 }
 
 void TFBoot::runUpdater()
 {
     const QString program = updaterProgramPath(m_context.programFolder());
+    // What the job sends is taken now, before the updater could see anything change.
+    UpdateRecordWriter record(updateJob());
     UpdaterProgressDialog progress(m_context.texts, this);
     const ProgramRunOutcome outcome
         = Start_Program(*m_runner, *m_clock, program, {}, false, m_updaterWaitLimitMs, [&progress](qint64 elapsedMs) {
@@ -285,6 +337,50 @@ void TFBoot::runUpdater()
                   progress.show();
           });
     progress.hide();
-    if (!outcome.started)
+    // A record that cannot be kept is told under the button; it never changes the update itself.
+    m_recordFailure = record.write(outcome);
+    reloadHistory();
+    if (!outcome.started) {
+        showLastRun();
         m_messages.error(m_context.texts(1039) + program + u'\n' + outcome.failure);
+        return;
+    }
+    // No box, as before; but the user is told plainly whether the updater reported success.
+    m_lastRun = outcome;
+    showLastRun();
+}
+
+void TFBoot::reloadHistory()
+{
+    m_history = m_context.configuration.isActive() ? UpdateHistory::list(m_context.configuration.folder)
+                                                   : QList<HistoryEntry>();
+    refreshChanges();
+}
+
+void TFBoot::refreshChanges()
+{
+    P_Update_Changes->showPreview(
+        UpdatePreview::make(m_history, m_context.configuration.folder, host(), m_context.texts));
+}
+
+void TFBoot::showLastRun()
+{
+    QStringList lines { m_lastRun.describe(m_context.texts) };
+    if (!m_recordFailure.isEmpty())
+        lines.append(m_context.texts.format(UserText(1062).arg(m_recordFailure)));
+    lines.removeAll(QString());
+    const QString text = lines.join(u'\n');
+    L_Update_Result->setText(text);
+    L_Update_Result->setVisible(!text.isEmpty());
+    fitHeight();
+}
+
+void TFBoot::fitHeight()
+{
+    // The window's layout keeps it at the height its panels need, the changes list and the last
+    // run's lines wrapped at the window's width. A panel that changed asks to be laid out again
+    // by a posted request; delivering those now lets the window take its new height at once
+    // rather than at the next turn of the event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    layout()->activate();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/records/UpdateHistory.h"
 #include "core/update/ReachabilityTest.h"
 #include "core/update/StartProgram.h"
 
@@ -18,6 +19,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TitlePanel;
+class UpdateChangesPanel;
+struct UpdateJob;
 class UserMessages;
 
 // The outside world of the update window. What is left out is the real thing: ICMP echo, the
@@ -64,9 +67,13 @@ public:
     QLabel *L_Update_Option;
     QComboBox *CB_Update_Options;
     QCheckBox *CB_Update_Option_Read_Back;
+    // What the update would change, against the last update of the typed address.
+    UpdateChangesPanel *P_Update_Changes;
     QFrame *P_Button;
     QPushButton *Btn_Cancel;
     QPushButton *Btn_Update;
+    // How the last run of the updater ended, under the button; hidden until there was one.
+    QLabel *L_Update_Result;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -77,6 +84,11 @@ private:
     void layOut();
     void setTestRunning(bool running);
     void runUpdater();
+    void showLastRun();
+    void fitHeight();
+    UpdateJob updateJob() const;
+    void reloadHistory();
+    void refreshChanges();
 
     AppContext &m_context;
     UserMessages &m_messages;
@@ -89,4 +101,7 @@ private:
     qint64 m_updaterWaitLimitMs;
     ReachabilityTest m_test;
     bool m_testRunning = false;
+    ProgramRunOutcome m_lastRun;
+    UserText m_recordFailure;
+    QList<HistoryEntry> m_history;
 };

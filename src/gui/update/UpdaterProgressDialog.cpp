@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -22,11 +21,11 @@ UpdaterProgressDialog::UpdaterProgressDialog(const TextTable &texts, QWidget *pa
     // The updater tells nothing of its progress: the bar only shows that the wait goes on.
     PB_Updater_Running->setRange(0, 0);
     PB_Updater_Running->setTextVisible(false);
-    auto *layout = new QVBoxLayout(this);
+    // As wide as its text needs, 380 pixels at least; the user does not resize it.
+    auto *layout = new WindowLayout(this, QSize(380, 0));
     layout->setContentsMargins(16, 16, 16, 16);
     layout->addWidget(L_Updater_Running);
     layout->addWidget(PB_Updater_Running);
-    setMinimumWidth(380);
     setElapsed(0);
 }
 

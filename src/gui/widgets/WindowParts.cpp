@@ -42,6 +42,48 @@ TitlePanel::TitlePanel(QWidget *parent)
     layout->addWidget(L_SW_Desc);
 }
 
+Qt::WindowFlags fixedSizeWindowFlags(Qt::WindowType type)
+{
+    // The size alone does not keep every window manager from offering to maximise a window, and
+    // the maximise hint alone does not keep it from resizing one: the fixed-size windows need both.
+    return type | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+         | Qt::MSWindowsFixedSizeDialogHint;
+}
+
+WindowLayout::WindowLayout(QWidget *window, const QSize &minimum)
+    : QVBoxLayout(window)
+    , m_minimum(minimum)
+{
+    // The layout fixes the window's size to its size hint each time the content changes.
+    setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QSize WindowLayout::sizeHint() const
+{
+    return QVBoxLayout::sizeHint().expandedTo(m_minimum);
+}
+
+QSize WindowLayout::minimumSize() const
+{
+    return QVBoxLayout::minimumSize().expandedTo(m_minimum);
+}
+
+int WindowLayout::heightForWidth(int width) const
+{
+    const int height = QVBoxLayout::heightForWidth(width);
+    return height < 0 ? height : qMax(height, m_minimum.height());
+}
+
+void wrapWithinWindow(QLabel *label)
+{
+    label->setWordWrap(true);
+    // A wrapped label's size hint asks for up to eighty characters a line; the window's width is
+    // set by its other controls, and the text wraps within it.
+    QSizePolicy policy = label->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Ignored);
+    label->setSizePolicy(policy);
+}
+
 QPushButton *makeButton(QWidget *parent, const QString &objectName, QStyle::StandardPixmap icon)
 {
     auto *button = named(new QPushButton(parent), objectName);
@@ -51,9 +93,9 @@ QPushButton *makeButton(QWidget *parent, const QString &objectName, QStyle::Stan
     return button;
 }
 
-QVBoxLayout *titledDialogBody(QWidget *dialog, TitlePanel *title, const QMargins &bodyMargins)
+QVBoxLayout *titledDialogBody(QWidget *dialog, TitlePanel *title, const QMargins &bodyMargins, const QSize &minimum)
 {
-    auto *layout = new QVBoxLayout(dialog);
+    QVBoxLayout *layout = minimum.isValid() ? new WindowLayout(dialog, minimum) : new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 8);
     layout->addWidget(title);
     auto *body = new QVBoxLayout;
@@ -87,6 +129,10 @@ void fixClientSize(QWidget *window, int width, int height)
 
 void centreOnScreen(QWidget *window)
 {
+    // Centred at the size its content asks for now, not at the size it had before its texts were
+    // filled.
+    if (QLayout *layout = window->layout())
+        layout->activate();
     const QScreen *screen = window->screen() ? window->screen() : QApplication::primaryScreen();
     if (!screen)
         return;

@@ -5,6 +5,7 @@
 #include "gui/app/TFAbout.h"
 #include "gui/app/TFTessaroneFirmWare.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -18,6 +19,7 @@ class TestAbout : public QObject {
 private slots:
     void showsTheFixedFactsInEveryLanguage();
     void logoAndAddressOpenTheHomePage();
+    void logoShowsTheWholeName();
 };
 
 void TestAbout::showsTheFixedFactsInEveryLanguage()
@@ -68,6 +70,28 @@ void TestAbout::logoAndAddressOpenTheHomePage()
     const QUrl home(ProgramInfo::makerBaseUrl().toString() + u"/HOME/default.asp?frompg=QX41058"_s);
     QCOMPARE(browser.opened, QList<QUrl>({home, home}));
     QVERIFY(!about.Image2->pixmap().isNull());
+}
+
+void TestAbout::logoShowsTheWholeName()
+{
+    // The name is drawn in white on the logo's blue; its first and last letters must stay clear
+    // of the logo's edges rather than run off them.
+    RecordingBrowser browser;
+    TFAbout about(browser);
+    const QImage logo = about.Image2->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    int first = logo.width();
+    int last = -1;
+    for (int y = 0; y < logo.height(); ++y) {
+        for (int x = 0; x < logo.width(); ++x) {
+            const QColor pixel = logo.pixelColor(x, y);
+            if (pixel.alpha() == 255 && pixel.red() > 128 && pixel.green() > 128) {
+                first = qMin(first, x);
+                last = qMax(last, x);
+            }
+        }
+    }
+    QVERIFY2(last > first + logo.width() / 2, "the name is missing or tiny");
+    QVERIFY2(first >= 4 && last < logo.width() - 4, qPrintable(u"letters from x %1 to %2 of %3"_s.arg(first).arg(last).arg(logo.width())));
 }
 
 QTEST_MAIN(TestAbout)

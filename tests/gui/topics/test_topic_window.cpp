@@ -1,4 +1,5 @@
 #include "common/RecordingBrowser.h"
+#include "common/UserInput.h"
 #include "common/TestSupport.h"
 #include "core/app/AppContext.h"
 #include "core/app/Startup.h"
@@ -49,27 +50,6 @@ QStringList topicsOf(const TopicTable &table)
     return topics;
 }
 
-// Runs action once window is up as the modal window on top, so a test can drive a dialog that
-// blocks in exec().
-void whenModalShows(QWidget *window, const std::function<void()> &action)
-{
-    auto *poll = new QTimer(qApp);
-    auto *deadline = new QElapsedTimer;
-    deadline->start();
-    QObject::connect(poll, &QTimer::destroyed, qApp, [deadline] { delete deadline; });
-    QObject::connect(poll, &QTimer::timeout, qApp, [poll, window, action, deadline] {
-        if (deadline->hasExpired(5000)) {
-            poll->deleteLater();
-            return;
-        }
-        if (QApplication::activeModalWidget() != window)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        action();
-    });
-    poll->start(5);
-}
 }
 
 class TopicWindowTest : public QObject {

@@ -5,10 +5,14 @@
 #include "common/UserInput.h"
 #include "core/app/AppContext.h"
 #include "core/base/XmlTree.h"
+#include "core/records/UpdateHistory.h"
+#include "core/records/UpdateRecordWriter.h"
 #include "core/update/NativeProgramRunner.h"
+#include "core/update/SteadyClock.h"
 #include "core/update/UpdateJob.h"
 #include "gui/app/TFTessaroneFirmWare.h"
 #include "gui/update/TFBoot.h"
+#include "gui/update/UpdateChangesPanel.h"
 #include "gui/update/UpdaterProgressDialog.h"
 #include "gui/widgets/WindowParts.h"
 
@@ -20,6 +24,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTest>
@@ -65,6 +70,38 @@ struct Fixture {
 
     QString jobPath() const { return UpdateJob::filePath(program.path()); }
 
+    // Types the address as a user does: a click into each edit, select all, the digits.
+    void typeAddressByKeys(const QStringList &octets)
+    {
+        QLineEdit *edits[] = { window.E_IP1, window.E_IP2, window.E_IP3, window.E_IP4 };
+        for (int index = 0; index < 4; ++index) {
+            QTest::mouseClick(edits[index], Qt::LeftButton);
+            QTest::keyClick(edits[index], Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edits[index], octets.at(index));
+        }
+    }
+
+    void writeParGen(const QByteArray &server, const QByteArray &password) const
+    {
+        program.writeFile(u"PROJECTS/Plant/ParGen.xml"_s,
+            "<Par_Gen><MQTT_Server_URL>" + server + "</MQTT_Server_URL><MQTT_Password>" + password
+                + "</MQTT_Password></Par_Gen>");
+    }
+
+    // A finished update of the configuration to address that ended with status.
+    void recordUpdate(const QString &address, int exitStatus)
+    {
+        UpdateJob job;
+        job.deviceAddress = address;
+        job.option = UpdateOption::Configuration;
+        job.configurationFolder = context.configuration.folder;
+        UpdateRecordWriter writer(job, QDateTime(QDate(2025, 1, 14), QTime(9, 30, 15), Qt::UTC));
+        ProgramRunOutcome outcome;
+        outcome.started = outcome.ended = true;
+        outcome.exitStatus = exitStatus;
+        QCOMPARE(writer.write(outcome), UserText());
+    }
+
     TemporaryProgramFolder program;
     AppContext context;
     RecordingMessages messages;
@@ -91,7 +128,11 @@ private slots:
     void failedTestShowsItsMessage();
     void jobFileThatCannotBeWrittenIsReported();
     void missingUpdaterIsReported();
+    void howTheRunEndedIsShownUnderTheButton_data();
+    void howTheRunEndedIsShownUnderTheButton();
     void closingDuringTheTestAbandonsTheUpdate();
+    void changesAgainstTheLastUpdateOfTheTypedAddress();
+    void recordThatCannotBeWrittenIsToldUnderTheButton();
     void mainWindowShowsItsUpdateWindow();
 };
 
@@ -118,9 +159,10 @@ void TestTFBoot::controlsAndTexts()
     QCOMPARE(options->itemText(1), u"Firmware"_s);
     QCOMPARE(options->itemText(2), u"Configuration"_s);
 
-    // The four panels, stacked in order, fill the 449-pixel-wide client area.
+    // The panels, stacked in order, fill the 449-pixel-wide client area.
     int top = 0;
-    for (const QString &name : { u"P_Title"_s, u"P_IP_Address"_s, u"P_Options"_s, u"P_Button"_s }) {
+    for (const QString &name :
+        { u"P_Title"_s, u"P_IP_Address"_s, u"P_Options"_s, u"P_Update_Changes"_s, u"P_Button"_s }) {
         const QWidget *panel = window.findChild<QWidget *>(name);
         QVERIFY2(panel && panel->isVisible(), qPrintable(name));
         QCOMPARE(panel->y(), top);
@@ -368,6 +410,130 @@ void TestTFBoot::missingUpdaterIsReported()
 #endif
     QVERIFY(QFile::exists(fixture.jobPath()));
     QVERIFY(!window.findChild<UpdaterProgressDialog *>() || !window.findChild<UpdaterProgressDialog *>()->isVisible());
+}
+
+void TestTFBoot::howTheRunEndedIsShownUnderTheButton_data()
+{
+    QTest::addColumn<QByteArray>("ending");
+    QTest::addColumn<qint64>("limitMs");
+    QTest::addColumn<QString>("told");
+
+    QTest::newRow("ended 0") << QByteArray("exit 0") << qint64(60000)
+                             << u"The update program ended with status 0 after "_s;
+    QTest::newRow("ended 3") << QByteArray("exit 3") << qint64(60000)
+                             << u"The update program ended with status 3 after "_s;
+    QTest::newRow("still running") << QByteArray("exec >/dev/null 2>&1 </dev/null\nsleep 3") << qint64(300)
+                                   << u"The update program is still running after 0.3 s; it was left running"_s;
+}
+
+void TestTFBoot::howTheRunEndedIsShownUnderTheButton()
+{
+    QFETCH(QByteArray, ending);
+    QFETCH(qint64, limitMs);
+    QFETCH(QString, told);
+
+    // A real stand-in updater, waited for on the real clock.
+    NativeProgramRunner realRunner;
+    SteadyClock realClock(SteadyClock::Events::Process);
+    UpdateWindowSeams seams;
+    seams.runner = &realRunner;
+    seams.clock = &realClock;
+    seams.updaterWaitLimitMs = limitMs;
+    Fixture fixture(u"R"_s, seams);
+    const QString updater = fixture.program.writeFile(u"Ethernet_Update"_s, "#!/bin/sh\n" + ending + '\n');
+    QFile::setPermissions(updater, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    TFBoot &window = fixture.window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QLabel *result = window.findChild<QLabel *>(u"L_Update_Result"_s);
+    QVERIFY(result && !result->isVisible());
+    fixture.typeAddress({ u"127"_s, u"0"_s, u"0"_s, u"1"_s });
+
+    QTest::mouseClick(window.Btn_Update, Qt::LeftButton);
+
+    // Told as plain text under the button; no box.
+    QVERIFY(fixture.messages.messages.isEmpty());
+    QVERIFY(result->isVisible());
+    QVERIFY2(result->text().startsWith(told), qPrintable(result->text()));
+    QVERIFY(result->mapTo(&window, QPoint(0, 0)).y() >= window.Btn_Update->mapTo(&window, QPoint(0, window.Btn_Update->height())).y());
+    QVERIFY(result->geometry().bottom() < window.height());
+
+    // A later attempt that does not reach the updater leaves no word of the earlier run.
+    fixture.typeAddress({ u"127"_s, u"0"_s, u"0"_s, u"a"_s });
+    QTest::mouseClick(window.Btn_Update, Qt::LeftButton);
+    QCOMPARE(fixture.messages.texts(), QStringList { u"Error!!! Check the Ip Address"_s });
+    QVERIFY(!result->isVisible());
+}
+
+void TestTFBoot::changesAgainstTheLastUpdateOfTheTypedAddress()
+{
+    Fixture fixture;
+    fixture.writeParGen("broker.a", "first secret");
+    fixture.recordUpdate(u"127.0.0.1"_s, 0);
+    // A later update that failed tells nothing of what the device holds.
+    fixture.writeParGen("broker.failed", "first secret");
+    fixture.recordUpdate(u"127.0.0.1"_s, 1);
+    fixture.writeParGen("broker.b", "second secret");
+    TFBoot &window = fixture.window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    UpdateChangesPanel *changes = window.P_Update_Changes;
+    QLabel *summary = window.findChild<QLabel *>(u"L_Update_Changes"_s);
+    QPushButton *open = window.findChild<QPushButton *>(u"Btn_Update_Changes"_s);
+    QListWidget *list = window.findChild<QListWidget *>(u"LB_Update_Changes"_s);
+    QVERIFY(changes && summary && open && list);
+
+    fixture.typeAddressByKeys({ u"127"_s, u"0"_s, u"0"_s, u"1"_s });
+    QCOMPARE(window.host(), u"127.0.0.1"_s);
+    QCOMPARE(summary->text(), u"127.0.0.1: changes since the update of 2025-01-14 09:30:15 UTC: 2"_s);
+    QVERIFY(!list->isVisible());
+    QCOMPARE(open->text(), u"Show the changes"_s);
+    const int closedHeight = window.height();
+    QTest::mouseClick(open, Qt::LeftButton);
+    QVERIFY(list->isVisible());
+    QCOMPARE(open->text(), u"Hide the changes"_s);
+    QVERIFY(window.height() > closedHeight);
+    QStringList items;
+    for (int row = 0; row < list->count(); ++row)
+        items.append(list->item(row)->text());
+    QCOMPARE(items,
+        (QStringList { u"Set Communication"_s, u"  ~ MQTT > Server URL: \"broker.a\" -> \"broker.b\""_s,
+            u"  ~ MQTT > Password: changed (secret)"_s }));
+
+    // Another device: nothing to compare with.
+    QTest::keyClick(window.E_IP4, Qt::Key_Backspace);
+    QTest::keyClicks(window.E_IP4, u"2"_s);
+    QCOMPARE(summary->text(), u"127.0.0.2: never updated from this configuration"_s);
+    QVERIFY(!open->isVisible() && !list->isVisible());
+    QVERIFY(window.height() <= closedHeight);
+
+    // After an update that ended well, its record is what the device holds.
+    QTest::keyClick(window.E_IP4, Qt::Key_Backspace);
+    QTest::keyClicks(window.E_IP4, u"1"_s);
+    QTest::mouseClick(window.Btn_Update, Qt::LeftButton);
+    QVERIFY(fixture.messages.messages.isEmpty());
+    QCOMPARE(UpdateHistory::list(fixture.context.configuration.folder).size(), 3);
+    QVERIFY2(summary->text().startsWith(u"127.0.0.1: no changes since the update of "_s), qPrintable(summary->text()));
+}
+
+void TestTFBoot::recordThatCannotBeWrittenIsToldUnderTheButton()
+{
+    Fixture fixture;
+    fixture.program.writeFile(u"PROJECTS/Plant/updates"_s, "in the way");
+    TFBoot &window = fixture.window;
+    window.show();
+    fixture.typeAddressByKeys({ u"127"_s, u"0"_s, u"0"_s, u"1"_s });
+    QTest::mouseClick(window.Btn_Update, Qt::LeftButton);
+
+    // The update went on; no box.
+    QVERIFY(fixture.messages.messages.isEmpty());
+    QCOMPARE(fixture.runner.started.size(), 1);
+    const QStringList told = window.L_Update_Result->text().split(u'\n');
+    QCOMPARE(told.size(), 2);
+    QVERIFY(told.at(0).startsWith(u"The update program ended with status 0 after "_s));
+    QCOMPARE(told.at(1),
+        u"The update record could not be written: Cannot create the folder "_s
+            + QDir::toNativeSeparators(fixture.program.filePath(u"PROJECTS/Plant/updates"_s)));
 }
 
 void TestTFBoot::closingDuringTheTestAbandonsTheUpdate()

@@ -140,7 +140,8 @@ private slots:
         m_table->setCell(column, 1, u"$VALUE$ before"_s);
         QApplication::setActiveWindow(m_view);
         QVERIFY(QTest::qWaitForWindowActive(m_view));
-        m_view->setCurrentIndex(m_table->index(0, column));
+        // The user clicks the cell, then types.
+        QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, m_view->visualRect(m_table->index(0, column)).center());
         typeWhereTheFocusIs(typed);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(m_table->cell(column, 1), typed);
