@@ -10,6 +10,7 @@
 #include "core/base/XmlTree.h"
 #include "core/compiler/ConfigurationCompiler.h"
 #include "core/params/ParGenFile.h"
+#include "core/records/UpdateRecord.h"
 #include "core/text/TextTable.h"
 #include "core/topics/TopicFile.h"
 #include "core/topics/TopicTable.h"
@@ -102,6 +103,7 @@ void addConfiguration(Seeds &seeds, const QString &folder)
     if (hasTopics)
         joined += compileSeparator + readFile(topics);
     seeds.add("fuzz_compile", joined);
+    seeds.add("fuzz_broker_values", joined);
     for (const QByteArray &image : compiledImages(parGen, topics))
         seeds.add("fuzz_image_decoder", image);
 }
@@ -136,6 +138,7 @@ int main(int argc, char *argv[])
         seeds.add("fuzz_pargen", parGen);
         seeds.add("fuzz_xml_reader", parGen);
         seeds.add("fuzz_compile", parGen);
+        seeds.add("fuzz_broker_values", parGen);
     }
     StoredSettings settings;
     seeds.add("fuzz_settings", settingsFileContent(settings));
@@ -159,6 +162,7 @@ int main(int argc, char *argv[])
     seeds.add("fuzz_topic_file", topics.left(topics.size() / 2));
     seeds.add("fuzz_xml_reader", topics);
     seeds.add("fuzz_compile", serializeXml(ParGenFile::toXml(ParameterSet::newConfiguration())) + compileSeparator + topics);
+    seeds.add("fuzz_broker_values", serializeXml(ParGenFile::toXml(ParameterSet::newConfiguration())) + compileSeparator + topics);
     // Past the nesting limit, in the middle of the rules.
     const QByteArray deep = topics.left(topics.indexOf("</MQTT_Publish>")) + QByteArray("<a>").repeated(XmlMaximumDepth + 100);
     seeds.add("fuzz_topic_file", deep);
@@ -196,6 +200,25 @@ int main(int argc, char *argv[])
     for (int index = 0; index < 300; ++index)
         printed += TextTable::languageFileLine(index, texts(index)) + u"\r\n"_s;
     seeds.add("fuzz_language_file", "\xEF\xBB\xBF" + printed.toUtf8());
+
+    // Update records as an update writes them: every file, the firmware only named, one missing.
+    UpdateRecord record;
+    record.time = QDateTime(QDate(2026, 12, 12), QTime(14, 30, 5, 250), Qt::UTC);
+    record.deviceAddress = u"10.20.0.15"_s;
+    record.programVersion = u"1.006"_s;
+    record.configuration = u"Boiler room"_s;
+    const QByteArray digest = QByteArray(64, 'a');
+    record.files = {
+        {RecordedFile::Role::Firmware, u"Sim41058.sim"_s, u"C:\\QX41058\\MASTER\\Sim41058.sim"_s, digest, 131072, false, false},
+        {RecordedFile::Role::ParameterImage, u"bank1.bin"_s, u"/p/PROJECTS/Boiler room/bin/bank1.bin"_s, digest, 2048, true, false},
+        {RecordedFile::Role::MqttImage, u"bank2.bin"_s, u"/p/bin/bank2.bin"_s, digest, 361, true, false},
+        {RecordedFile::Role::Topics, u"MQTT_Set_Topic.xml"_s, u"/p/MQTT_Set_Topic.xml"_s, {}, -1, false, true},
+    };
+    record.updater = {true, true, 0, QString(), 1234, 150000};
+    seeds.add("fuzz_update_record", record.toJson());
+    record.option = UpdateOption::Firmware;
+    record.updater = {false, false, -1, u"The program was not found"_s, 0, 150000};
+    seeds.add("fuzz_update_record", record.toJson());
 
     // Blocks whose pointers share one long text.
     for (const qsizetype stride : {0, 1, -1})
