@@ -3,7 +3,8 @@
 # shared), QX_FUZZ_RUNS executions each (default one million), over its seeds and the corpus
 # grown by earlier runs. Writes the executions, executions per second and edges covered ("cov:"
 # of libFuzzer) of each harness to bench/results/fuzz.txt; a finding stops with its input in
-# build-fuzz/fuzz/findings. Options after the script's name go to libFuzzer.
+# build-fuzz/fuzz/findings. Options after the script's name go to libFuzzer. QX_FUZZ_HARNESSES
+# (names separated by blanks) limits the campaign to those harnesses, to finish one that stopped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -19,6 +20,9 @@ result=bench/results/fuzz.txt
 } > "$result.tmp"
 found=0
 while read -r harness max_len dict; do
+  if [ -n "${QX_FUZZ_HARNESSES:-}" ] && [[ " $QX_FUZZ_HARNESSES " != *" $harness "* ]]; then
+    continue
+  fi
   log="build-fuzz/fuzz/logs/$harness.log"
   echo "-- $harness ($runs executions)"
   status=0
