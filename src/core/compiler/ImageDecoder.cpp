@@ -1,9 +1,9 @@
 #include "ImageDecoder.h"
 
+#include "core/base/QuotedText.h"
 #include "core/compiler/MqttBlock.h"
 #include "core/compiler/ParameterBlock.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <map>
@@ -88,11 +88,6 @@ QString ImageInspection::toText() const
 }
 
 namespace {
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("ImageDecoder", text);
-}
-
 // Ends the inspection: the image does not hold at offset.
 struct Refusal {
     qint64 offset;
@@ -107,37 +102,6 @@ struct Refusal {
 QString hex32(quint32 value)
 {
     return u"0x"_s + QString::number(value, 16).toUpper().rightJustified(8, u'0');
-}
-
-// A text as it can be printed on one line: quotes, backslashes and control characters escaped.
-QString quoted(const QString &text)
-{
-    QString out = u"\""_s;
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'"':
-            out += u"\\\""_s;
-            break;
-        case u'\\':
-            out += u"\\\\"_s;
-            break;
-        case u'\r':
-            out += u"\\r"_s;
-            break;
-        case u'\n':
-            out += u"\\n"_s;
-            break;
-        case u'\t':
-            out += u"\\t"_s;
-            break;
-        default:
-            if (c.unicode() < 0x20)
-                out += u"\\x"_s + QString::number(c.unicode(), 16).rightJustified(2, u'0');
-            else
-                out += c;
-        }
-    }
-    return out + u'"';
 }
 
 InspectedValue leaf(const QString &name, qint64 offset, const QJsonValue &value, const QString &display)
@@ -206,7 +170,7 @@ InspectedValue address(const Reader &r, const QString &name, qint64 at, const QS
 
 InspectedValue gateway(const Reader &r, const QString &name, qint64 at)
 {
-    return address(r, name, at, r.u32(at) == 0xFFFFFFFFu ? tr("no gateway") : QString());
+    return address(r, name, at, r.u32(at) == 0xFFFFFFFFu ? u"no gateway"_s : QString());
 }
 
 // An 8-bit text in a fixed field: up to the first zero byte or the end of the field.
@@ -220,20 +184,20 @@ QString text8(const Reader &r, qint64 at, qint64 width)
 InspectedValue textField(const Reader &r, const QString &name, qint64 at, qint64 width)
 {
     const QString text = text8(r, at, width);
-    return leaf(name, at, text, quoted(text));
+    return leaf(name, at, text, quotedOnOneLine(text));
 }
 
 InspectedValue gsmText(const Reader &r)
 {
     const qint64 at = ParameterOffsets::GsmText;
     const QString text = text8(r, at, ParameterOffsets::GsmTextWidth);
-    QList<InspectedValue> parts{leaf(u"Text"_s, at, text, quoted(text))};
+    QList<InspectedValue> parts{leaf(u"Text"_s, at, text, quotedOnOneLine(text))};
     qint64 lineOffset = at;
     for (const QString &line : text.split(u"\r\n"_s)) {
         const qsizetype equals = line.indexOf(u'=');
         if (equals > 0) {
             const QString value = line.mid(equals + 1);
-            parts.append(leaf(line.left(equals), lineOffset + equals + 1, value, quoted(value)));
+            parts.append(leaf(line.left(equals), lineOffset + equals + 1, value, quotedOnOneLine(value)));
         }
         lineOffset += line.size() + 2;
     }
@@ -247,12 +211,12 @@ QList<InspectedValue> inspectParameterBlock(const Reader &r)
     for (qint64 i = 0; i < O::Checksum; ++i)
         sum += r.u8(i);
     if (r.u32(O::Checksum) != sum)
-        refuse(O::Checksum, tr("the checksum is %1, but the bytes 0-2043 add up to %2").arg(r.u32(O::Checksum)).arg(sum));
+        refuse(O::Checksum, u"the checksum is %1, but the bytes 0-2043 add up to %2"_s.arg(r.u32(O::Checksum)).arg(sum));
     if (r.u32(O::MqttBlockAddress) != MqttBlock::BaseAddress)
-        refuse(O::MqttBlockAddress, tr("the MQTT block address is %1; the device loads the block at %2")
+        refuse(O::MqttBlockAddress, u"the MQTT block address is %1; the device loads the block at %2"_s
                                         .arg(hex32(r.u32(O::MqttBlockAddress)), hex32(MqttBlock::BaseAddress)));
     if (r.u16(O::ReprogramPosition) != r.u16(O::ReprogramPositionCopy))
-        refuse(O::ReprogramPositionCopy, tr("the copy of the reprogram position (%1) differs from the position (%2)")
+        refuse(O::ReprogramPositionCopy, u"the copy of the reprogram position (%1) differs from the position (%2)"_s
                                              .arg(r.u16(O::ReprogramPositionCopy))
                                              .arg(r.u16(O::ReprogramPosition)));
 
@@ -288,7 +252,7 @@ QList<InspectedValue> inspectParameterBlock(const Reader &r)
         number(r, u"Reprogram_Value"_s, O::ReprogramValue, 1),
         number(r, u"Baud_Rate"_s, O::BaudRate, 4),
         number(r, u"Parity"_s, O::Parity, 1, parities.value(r.u8(O::Parity))),
-        number(r, u"Stop_Bits"_s, O::StopBits, 1, stopBits == 0 ? tr("one stop bit") : stopBits == 2 ? tr("two stop bits") : QString()),
+        number(r, u"Stop_Bits"_s, O::StopBits, 1, stopBits == 0 ? u"one stop bit"_s : stopBits == 2 ? u"two stop bits"_s : QString()),
         number(r, u"Data_Bits"_s, O::DataBits, 1),
         leaf(u"Fixed_437"_s, O::FixedEights, eightValues, eights.join(u' ')),
         gsmText(r),
@@ -301,7 +265,7 @@ QList<InspectedValue> inspectParameterBlock(const Reader &r)
         address(r, u"AP_DHCP_SM"_s, O::AccessPointDhcpMask),
         number(r, u"AP_Lease_Time"_s, O::AccessPointLeaseTime, 4),
         number(r, u"AP_Max_Clients"_s, O::AccessPointMaxClients, 1),
-        number(r, u"WiFi_Type"_s, O::WiFiType, 1, wifiType == 0 ? tr("access point") : wifiType == 1 ? tr("station") : QString()),
+        number(r, u"WiFi_Type"_s, O::WiFiType, 1, wifiType == 0 ? u"access point"_s : wifiType == 1 ? u"station"_s : QString()),
         number(r, u"AP_Channel"_s, O::AccessPointChannel, 1),
         number(r, u"AP_Auto_Channel"_s, O::AccessPointAutoChannel, 1),
         address(r, u"WiFi_IP"_s, O::WiFiIp),
@@ -314,7 +278,7 @@ QList<InspectedValue> inspectParameterBlock(const Reader &r)
         address(r, u"Secondary_DNS"_s, O::SecondaryDns),
         address(r, u"Primary_DNS"_s, O::PrimaryDns),
         leaf(u"MQTT_Block_Address"_s, O::MqttBlockAddress, qint64(r.u32(O::MqttBlockAddress)), hex32(r.u32(O::MqttBlockAddress))),
-        leaf(u"Checksum"_s, O::Checksum, qint64(sum), QString::number(sum) + tr(" (verified)")),
+        leaf(u"Checksum"_s, O::Checksum, qint64(sum), QString::number(sum) + u" (verified)"_s),
     };
 }
 
@@ -371,10 +335,10 @@ private:
     {
         const qint64 offset = qint64(pointer) - MqttBlock::BaseAddress;
         if (offset < MqttOffsets::EmptyString || offset >= r.size())
-            refuse(field, tr("the pointer %1 of %2 leads outside the block's texts").arg(hex32(pointer), name));
+            refuse(field, u"the pointer %1 of %2 leads outside the block's texts"_s.arg(hex32(pointer), name));
         const qint64 zero = zeroAfter(offset);
         if (zero < 0)
-            refuse(field, tr("the text of %1 at offset %2 has no terminating zero byte").arg(name).arg(offset));
+            refuse(field, u"the text of %1 at offset %2 has no terminating zero byte"_s.arg(name).arg(offset));
         reach(zero + 1);
         Text text{offset, zero - offset, {}};
         if (text.length > ShownAgainAtMost) {
@@ -392,15 +356,15 @@ private:
     static QString shownText(const Text &text)
     {
         if (text.shownAt < 0)
-            return quoted(text.text);
+            return quotedOnOneLine(text.text);
         if (text.offset == text.shownAt)
-            return tr("(the text at offset %1, shown above)").arg(text.offset);
+            return u"(the text at offset %1, shown above)"_s.arg(text.offset);
         if (text.offset > text.shownAt)
-            return tr("(the %1 bytes at offset %2, which end the text at offset %3 shown above)")
+            return u"(the %1 bytes at offset %2, which end the text at offset %3 shown above)"_s
                 .arg(text.length)
                 .arg(text.offset)
                 .arg(text.shownAt);
-        return tr("(the %1 bytes at offset %2, which end with the text at offset %3 shown above)")
+        return u"(the %1 bytes at offset %2, which end with the text at offset %3 shown above)"_s
             .arg(text.length)
             .arg(text.offset)
             .arg(text.shownAt);
@@ -438,7 +402,7 @@ private:
         const quint32 length = r.u32(lengthField);
         const Text text = textAt(pointerField, pointer, name);
         if (text.length != qint64(length))
-            refuse(lengthField, tr("the length of %1 is %2, but its text at offset %3 holds %4 bytes")
+            refuse(lengthField, u"the length of %1 is %2, but its text at offset %3 holds %4 bytes"_s
                                     .arg(name)
                                     .arg(length)
                                     .arg(text.offset)
@@ -454,12 +418,12 @@ private:
         const quint32 pointer = r.u32(at);
         const qint32 length = r.i32(at + 4);
         if (pointer == 0 && length == 0 && r.u32(at + 8) == 0)
-            return leaf(name, at, QJsonObject{{u"pointer"_s, 0}, {u"length"_s, 0}, {u"text"_s, QString()}}, tr("(empty)"));
+            return leaf(name, at, QJsonObject{{u"pointer"_s, 0}, {u"length"_s, 0}, {u"text"_s, QString()}}, u"(empty)"_s);
         if (r.u32(at + 8) != pointer)
-            refuse(at + 8, tr("the second pointer of %1 (%2) differs from the first (%3)").arg(name, hex32(r.u32(at + 8)), hex32(pointer)));
+            refuse(at + 8, u"the second pointer of %1 (%2) differs from the first (%3)"_s.arg(name, hex32(r.u32(at + 8)), hex32(pointer)));
         const Text text = textAt(at, pointer, name);
         if (text.length != qint64(length) || length == 0)
-            refuse(at + 4, tr("the length of %1 is %2, but its text at offset %3 holds %4 bytes")
+            refuse(at + 4, u"the length of %1 is %2, but its text at offset %3 holds %4 bytes"_s
                                .arg(name)
                                .arg(length)
                                .arg(text.offset)
@@ -483,7 +447,7 @@ private:
     InspectedValue structId(const QString &name, qint64 at)
     {
         const QString id = QString::fromLatin1(r.bytes(at, 4));
-        return leaf(name, at, id, quoted(id));
+        return leaf(name, at, id, quotedOnOneLine(id));
     }
 
     // Where a table of count entries of entrySize bytes starts, checked to lie inside the image.
@@ -491,7 +455,7 @@ private:
     {
         const qint64 offset = qint64(r.u32(field)) - MqttBlock::BaseAddress;
         if (offset < MqttOffsets::HeaderSize || offset > r.size() || count * entrySize > r.size() - offset)
-            refuse(field, tr("the %1 of %2 entries at %3 does not fit in the image").arg(name).arg(count).arg(hex32(r.u32(field))));
+            refuse(field, u"the %1 of %2 entries at %3 does not fit in the image"_s.arg(name).arg(count).arg(hex32(r.u32(field))));
         reach(offset + count * entrySize);
         return offset;
     }
@@ -500,7 +464,7 @@ private:
     {
         const qint32 value = r.i32(field);
         if (value < 0)
-            refuse(field, tr("the number of %1 is negative (%2)").arg(name).arg(value));
+            refuse(field, u"the number of %1 is negative (%2)"_s.arg(name).arg(value));
         return value;
     }
 
@@ -518,9 +482,9 @@ QList<InspectedValue> MqttDecoder::decode()
 {
     using namespace MqttOffsets;
     if (r.size() < HeaderSize)
-        refuse(r.size(), tr("the image ends after %1 bytes, inside the %2-byte header").arg(r.size()).arg(HeaderSize));
+        refuse(r.size(), u"the image ends after %1 bytes, inside the %2-byte header"_s.arg(r.size()).arg(HeaderSize));
     if (r.u8(EmptyString) != 0)
-        refuse(EmptyString, tr("the empty-string byte is %1, not 0").arg(r.u8(EmptyString)));
+        refuse(EmptyString, u"the empty-string byte is %1, not 0"_s.arg(r.u8(EmptyString)));
 
     QList<InspectedValue> fields{
         number(u"Mode"_s, Mode, 4),
@@ -584,9 +548,9 @@ QList<InspectedValue> MqttDecoder::decode()
     subscribe.name = u"Subscribe"_s;
     subscribe.offset = -1;
     if (subscribeRules > 0) {
-        const qint64 topics = table(Topic_Filters, subscribeRules, TripleSize, tr("subscribe-topic table"));
-        const qint64 qos = table(Topic_Filter_QoS, subscribeRules, QoSEntrySize, tr("subscribe-QoS table"));
-        const qint64 rules = table(Subscribe_Data, subscribeRules, SubscribeRecordSize, tr("subscribe-rule table"));
+        const qint64 topics = table(Topic_Filters, subscribeRules, TripleSize, u"subscribe-topic table"_s);
+        const qint64 qos = table(Topic_Filter_QoS, subscribeRules, QoSEntrySize, u"subscribe-QoS table"_s);
+        const qint64 rules = table(Subscribe_Data, subscribeRules, SubscribeRecordSize, u"subscribe-rule table"_s);
         for (qint64 i = 0; i < subscribeRules; ++i) {
             const qint64 at = rules + i * SubscribeRecordSize;
             subscribe.children.append(record(u"[%1]"_s.arg(i), at, {
@@ -610,7 +574,7 @@ QList<InspectedValue> MqttDecoder::decode()
     publish.name = u"Publish"_s;
     publish.offset = -1;
     if (publishRules > 0) {
-        const qint64 rules = table(Publish_Data, publishRules, PublishRecordSize, tr("publish-rule table"));
+        const qint64 rules = table(Publish_Data, publishRules, PublishRecordSize, u"publish-rule table"_s);
         for (qint64 i = 0; i < publishRules; ++i) {
             const qint64 at = rules + i * PublishRecordSize;
             publish.children.append(record(u"[%1]"_s.arg(i), at, {
@@ -633,7 +597,7 @@ QList<InspectedValue> MqttDecoder::decode()
 
     // The block is never padded: whatever follows its last item was not written by a compile.
     if (m_end != r.size())
-        refuse(qMin(m_end, r.size()), tr("%1 bytes follow the last item of the block").arg(r.size() - m_end));
+        refuse(qMin(m_end, r.size()), u"%1 bytes follow the last item of the block"_s.arg(r.size() - m_end));
     return fields;
 }
 
@@ -657,7 +621,7 @@ ImageInspection ImageDecoder::inspect(QByteArrayView image)
             inspection.image = ImageInspection::Image::ParameterBlock;
             inspection.fields = inspectParameterBlock(reader);
         } else {
-            refuse(0, tr("neither a parameter block (2048 bytes) nor an MQTT configuration block (MQTC at offset 14, MQTW at offset 39)"));
+            refuse(0, u"neither a parameter block (2048 bytes) nor an MQTT configuration block (MQTC at offset 14, MQTW at offset 39)"_s);
         }
     } catch (const Refusal &refusal) {
         inspection.fields.clear();

@@ -1,5 +1,6 @@
 #include "ConfigurationDiff.h"
 
+#include "core/base/QuotedText.h"
 #include "core/diff/DiffInput.h"
 #include "core/diff/ImageComparison.h"
 #include "core/diff/ParameterComparison.h"
@@ -98,7 +99,7 @@ QString line(const DiffEntry &entry, const TextTable &texts)
         if (entry.kind == DiffEntry::Kind::Changed)
             return start + rows(entry, texts) + u", "_s + fieldCaption(entry, texts) + u": "_s
                 + DiffEntry::textChange(entry.oldValue.toString(), entry.newValue.toString());
-        return start + rows(entry, texts) + u": "_s + DiffEntry::quoted(entry.topic);
+        return start + rows(entry, texts) + u": "_s + quotedOnOneLine(entry.topic);
     case DiffEntry::Section::ParameterImage:
     case DiffEntry::Section::MqttImage: {
         const QString where = start + entry.field + offsets(entry);

@@ -1,5 +1,7 @@
 #include "DiffEntry.h"
 
+#include "core/base/QuotedText.h"
+
 using namespace Qt::StringLiterals;
 
 QString DiffEntry::sectionName(Section section)
@@ -34,36 +36,6 @@ QString DiffEntry::kindName(Kind kind)
     return {};
 }
 
-QString DiffEntry::quoted(const QString &text)
-{
-    QString out = u"\""_s;
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'"':
-            out += u"\\\""_s;
-            break;
-        case u'\\':
-            out += u"\\\\"_s;
-            break;
-        case u'\r':
-            out += u"\\r"_s;
-            break;
-        case u'\n':
-            out += u"\\n"_s;
-            break;
-        case u'\t':
-            out += u"\\t"_s;
-            break;
-        default:
-            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-                out += u"\\x"_s + QString::number(c.unicode(), 16).rightJustified(2, u'0');
-            else
-                out += c;
-        }
-    }
-    return out + u'"';
-}
-
 namespace {
 constexpr qsizetype shortText = 60;
 constexpr qsizetype context = 16;
@@ -72,7 +44,7 @@ constexpr qsizetype longestExcerpt = 48;
 QString excerpt(const QString &text, qsizetype start, qsizetype differenceEnd)
 {
     const qsizetype end = qMin(text.size(), qMin(differenceEnd + context, start + longestExcerpt));
-    return (start > 0 ? u"…"_s : QString()) + DiffEntry::quoted(text.mid(start, end - start))
+    return (start > 0 ? u"…"_s : QString()) + quotedOnOneLine(text.mid(start, end - start))
         + (end < text.size() ? u"…"_s : QString());
 }
 }
@@ -80,7 +52,7 @@ QString excerpt(const QString &text, qsizetype start, qsizetype differenceEnd)
 QString DiffEntry::textChange(const QString &oldText, const QString &newText)
 {
     if (oldText.size() <= shortText && newText.size() <= shortText)
-        return quoted(oldText) + u" -> "_s + quoted(newText);
+        return quotedOnOneLine(oldText) + u" -> "_s + quotedOnOneLine(newText);
     qsizetype prefix = 0;
     const qsizetype shorter = qMin(oldText.size(), newText.size());
     while (prefix < shorter && oldText.at(prefix) == newText.at(prefix))

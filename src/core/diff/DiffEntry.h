@@ -43,9 +43,6 @@ struct DiffEntry {
 
     static QString sectionName(Section section);
     static QString kindName(Kind kind);
-    // A text on one line in quotes, with line breaks, tabs, quotes and control characters escaped,
-    // so that a change of line breaks shows.
-    static QString quoted(const QString &text);
     // "old" -> "new"; long texts shortened to the stretch around their first difference.
     static QString textChange(const QString &oldText, const QString &newText);
 };

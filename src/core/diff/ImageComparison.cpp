@@ -1,5 +1,6 @@
 #include "ImageComparison.h"
 
+#include "core/base/QuotedText.h"
 #include "core/compiler/ImageDecoder.h"
 
 #include <QJsonObject>
@@ -96,7 +97,7 @@ private:
             return;
         DiffEntry entry = make(DiffEntry::Kind::Changed, field, before.offset, after.offset);
         if (oldText && newText)
-            setValues(entry, oldValue, newValue, DiffEntry::quoted(*oldText), DiffEntry::quoted(*newText));
+            setValues(entry, oldValue, newValue, quotedOnOneLine(*oldText), quotedOnOneLine(*newText));
         else
             setValues(entry, oldValue, newValue, before.display, after.display);
         entries.append(entry);

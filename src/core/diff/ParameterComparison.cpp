@@ -1,5 +1,6 @@
 #include "ParameterComparison.h"
 
+#include "core/base/QuotedText.h"
 #include "core/params/ParameterCaptions.h"
 #include "core/params/ParameterSet.h"
 #include "core/text/TextTable.h"
@@ -40,7 +41,7 @@ QString ParameterComparison::display(const ParameterCaption &caption, const QJso
     const ParameterDefinition &definition = ParameterSet::definition(caption.name);
     switch (definition.kind) {
     case ParameterKind::Text:
-        return DiffEntry::quoted(value.toString());
+        return quotedOnOneLine(value.toString());
     case ParameterKind::TextChoice:
         return value.toString();
     case ParameterKind::Flag:
@@ -48,7 +49,7 @@ QString ParameterComparison::display(const ParameterCaption &caption, const QJso
     case ParameterKind::IndexChoice: {
         const int index = value.toInt(-1);
         if (index < 0 || index >= definition.itemCount())
-            return DiffEntry::quoted(QString()); // the list shows no selection
+            return quotedOnOneLine(QString()); // the list shows no selection
         return definition.itemTextIndices.isEmpty() ? definition.items.at(index)
                                                     : texts(definition.itemTextIndices.at(index)).trimmed();
     }
