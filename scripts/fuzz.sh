@@ -4,7 +4,8 @@
 # grown by earlier runs. Writes the executions, executions per second and edges covered ("cov:"
 # of libFuzzer) of each harness to bench/results/fuzz.txt; a finding stops with its input in
 # build-fuzz/fuzz/findings. Options after the script's name go to libFuzzer. QX_FUZZ_HARNESSES
-# (names separated by blanks) limits the campaign to those harnesses, to finish one that stopped.
+# (names separated by blanks) limits the campaign to those harnesses, to finish one that stopped;
+# QX_FUZZ_RESULT names another file for the figures, so that two campaigns can run side by side.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -12,7 +13,7 @@ CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build build-fuzz --target fuzz
 runs="${QX_FUZZ_RUNS:-1000000}"
 mkdir -p bench/results build-fuzz/fuzz/logs
-result=bench/results/fuzz.txt
+result="${QX_FUZZ_RESULT:-bench/results/fuzz.txt}"
 {
   echo "== fuzzing campaign of $(git rev-parse --short HEAD), $(date -u +%FT%TZ), $(nproc) cores"
   echo "   scripts/fuzz.sh: $runs executions per harness, one harness at a time"
