@@ -3,13 +3,13 @@
 // What every harness shares: the fuzzer's bytes as Qt types, a check that ends the run as a
 // finding, and a tree printed whole for comparing readers.
 
+#include "common/XmlTreeDump.h"
 #include "core/base/XmlTree.h"
 #include "core/text/TextTable.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-#include <QStringList>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -40,41 +40,6 @@ inline QByteArrayView inputView(const uint8_t *data, size_t size)
             fuzzFailure(#condition, detail);                                                                           \
     } while (false)
 
-// A tree as one line: name[attribute="value" ...]{text}(children), every character outside
-// printable ASCII as \uXXXX, so that two trees compare equal exactly when a reader sees the same.
-inline QString shownForFuzz(const QString &text)
-{
-    QString result;
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() > 0x7E || c == u'\\')
-            result += QStringLiteral("\\u") + QString::number(c.unicode(), 16).rightJustified(4, u'0');
-        else
-            result += c;
-    }
-    return result;
-}
-
-// Recursive, which the depth limit of every reader keeps within a few thousand frames.
-inline QString dumpTree(const XmlElement &element)
-{
-    QString result = shownForFuzz(element.name);
-    if (!element.attributes.isEmpty()) {
-        QStringList attributes;
-        for (const auto &[name, value] : element.attributes)
-            attributes.append(shownForFuzz(name) + QStringLiteral("=\"") + shownForFuzz(value) + u'"');
-        result += u'[' + attributes.join(u' ') + u']';
-    }
-    if (!element.text.isEmpty())
-        result += u'{' + shownForFuzz(element.text) + u'}';
-    if (!element.children.isEmpty()) {
-        QStringList children;
-        for (const XmlElement &child : element.children)
-            children.append(dumpTree(child));
-        result += u'(' + children.join(u' ') + u')';
-    }
-    return result;
-}
-
 // A sentence of the core as the built-in English texts word it.
 inline QString inEnglish(const UserText &sentence)
 {
@@ -95,7 +60,7 @@ inline QString dumpResult(const XmlReadResult &result)
             .arg(result.line)
             .arg(result.column)
             .arg(result.root ? QStringLiteral(" with a tree") : QString());
-    return result.root ? dumpTree(*result.root) : QStringLiteral("no root");
+    return result.root ? xmlTreeShown(*result.root) : QStringLiteral("no root");
 }
 
 inline int depthOf(const XmlElement &element)

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // takes can differ.
     if (const std::optional<XmlElement> fast = FastXmlReader::read(inputView(data, size))) {
         FUZZ_CHECK(expected.ok(), u"the fast reader took a document Qt refuses: "_s + expectedDump);
-        FUZZ_CHECK(dumpTree(*fast) == expectedDump, dumpTree(*fast) + u"\nbut Qt saw\n"_s + expectedDump);
+        FUZZ_CHECK(xmlTreeShown(*fast) == expectedDump, xmlTreeShown(*fast) + u"\nbut Qt saw\n"_s + expectedDump);
         const QString actual = dumpResult(readXml(bytes));
         FUZZ_CHECK(actual == expectedDump, actual + u"\nbut Qt saw\n"_s + expectedDump);
     }

@@ -1,4 +1,5 @@
 #include "common/TestSupport.h"
+#include "common/XmlTreeDump.h"
 #include "core/base/FastXmlReader.h"
 #include "core/base/FileSaving.h"
 #include "core/base/XmlTree.h"
@@ -15,47 +16,13 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-// A tree as one line: name[attribute="value" ...]{text}(children), with every character outside
-// printable ASCII shown as \uXXXX, so that a blank or a line break that went missing shows.
-QString shown(const QString &text)
-{
-    QString result;
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() > 0x7E || c == u'\\')
-            result += u"\\u"_s + QString::number(c.unicode(), 16).rightJustified(4, u'0');
-        else
-            result += c;
-    }
-    return result;
-}
-
-QString dump(const XmlElement &element)
-{
-    QString result = shown(element.name);
-    if (!element.attributes.isEmpty()) {
-        QStringList attributes;
-        for (const auto &[name, value] : element.attributes)
-            attributes.append(shown(name) + u"=\""_s + shown(value) + u'"');
-        result += u'[' + attributes.join(u' ') + u']';
-    }
-    if (!element.text.isEmpty())
-        result += u'{' + shown(element.text) + u'}';
-    if (!element.children.isEmpty()) {
-        QStringList children;
-        for (const XmlElement &child : element.children)
-            children.append(dump(child));
-        result += u'(' + children.join(u' ') + u')';
-    }
-    return result;
-}
-
 // Everything a reader can see of a result.
 QString dump(const XmlReadResult &result)
 {
     if (!result.ok())
         return u"error \""_s + inEnglish(result.error) + u"\" at %1:%2"_s.arg(result.line).arg(result.column)
             + (result.root ? u" with a tree"_s : QString());
-    return result.root ? dump(*result.root) : u"no root"_s;
+    return result.root ? xmlTreeShown(*result.root) : u"no root"_s;
 }
 
 QByteArray encoded(QStringConverter::Encoding encoding, const QString &text)
@@ -278,7 +245,7 @@ void TestXmlReading::aMillionUnclosedElementsStopAtTheLimit()
     // Closed elements before a fault keep their children; the fault itself ends the reading.
     const std::optional<XmlElement> cut = readXmlUpToFault("<R><S><A/><B>t</B><C");
     QVERIFY(cut);
-    QCOMPARE(dump(*cut), u"R(S(A B{t}))"_s);
+    QCOMPARE(xmlTreeShown(*cut), u"R(S(A B{t}))"_s);
     QVERIFY(!readXmlUpToFault("no element"));
 }
 
