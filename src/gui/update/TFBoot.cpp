@@ -182,12 +182,16 @@ void TFBoot::Set_Lang()
     Btn_Update->setText(texts(1020));
     Btn_Update->setToolTip(texts(1035));
     P_Update_Changes->Set_Lang();
+    m_previewRecord.reset();
     refreshChanges();
     showLastRun();
 }
 
 void TFBoot::FormShow()
 {
+    // The history is read once the address is preset; the one of the last showing may belong to
+    // another configuration.
+    m_history.clear();
     Set_Lang();
     P_Title->L_SW_Code->setText(ProgramInfo::softwareCode());
     // Only the Ethernet form is built: the serial and search forms belong to other devices.
@@ -354,13 +358,21 @@ void TFBoot::reloadHistory()
 {
     m_history = m_context.configuration.isActive() ? UpdateHistory::list(m_context.configuration.folder)
                                                    : QList<HistoryEntry>();
+    m_previewRecord.reset();
     refreshChanges();
 }
 
 void TFBoot::refreshChanges()
 {
-    P_Update_Changes->showPreview(
-        UpdatePreview::make(m_history, m_context.configuration.folder, host(), m_context.texts));
+    const QString address = host();
+    const std::optional<HistoryEntry> last = UpdateHistory::lastConfigurationUpdate(m_history, address);
+    const QString record = last ? last->folder : QString();
+    if (m_previewRecord != record) {
+        m_preview = UpdatePreview::make(m_history, m_context.configuration.folder, address, m_context.texts);
+        m_previewRecord = record;
+    }
+    m_preview.address = address;
+    P_Update_Changes->showPreview(m_preview);
 }
 
 void TFBoot::showLastRun()

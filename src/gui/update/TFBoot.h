@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/diff/UpdatePreview.h"
 #include "core/records/UpdateHistory.h"
 #include "core/update/ReachabilityTest.h"
 #include "core/update/StartProgram.h"
@@ -104,4 +105,9 @@ private:
     ProgramRunOutcome m_lastRun;
     UserText m_recordFailure;
     QList<HistoryEntry> m_history;
+    // The preview shown, and the record it compares with (empty: none). An address is typed a
+    // digit at a time: the files are read and compared again only when it leads to another
+    // record, or after the history or the language changed (nothing: to be made again).
+    UpdatePreview m_preview;
+    std::optional<QString> m_previewRecord;
 };
