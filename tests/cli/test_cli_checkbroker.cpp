@@ -22,16 +22,9 @@ private slots:
     {
         QVERIFY2(m_certificates.error().isEmpty(), qPrintable(m_certificates.error()));
         m_broker.addListener(u"plain"_s);
-        m_broker.addListener(u"tls"_s, {u"cafile "_s + m_certificates.path(u"ca.crt"_s),
-                                        u"certfile "_s + m_certificates.path(u"server.crt"_s),
-                                        u"keyfile "_s + m_certificates.path(u"server.key"_s), u"require_certificate true"_s});
+        m_broker.addListener(u"tls"_s, m_certificates.brokerListenerSettings() << u"require_certificate true"_s);
         QVERIFY2(m_broker.start(), qPrintable(m_broker.error()));
-        for (const QStringList &command :
-             {QStringList{u"createClient"_s, u"device"_s, u"-p"_s, u"Dev1ce-Pa55"_s}, {u"createRole"_s, u"device"_s},
-              {u"addRoleACL"_s, u"device"_s, u"subscribePattern"_s, u"plant/#"_s, u"allow"_s},
-              {u"addRoleACL"_s, u"device"_s, u"publishClientSend"_s, u"plant/#"_s, u"allow"_s},
-              {u"addClientRole"_s, u"device"_s, u"device"_s}})
-            QVERIFY2(m_broker.dynsec(command), qPrintable(m_broker.error()));
+        QVERIFY2(m_broker.addDeviceUser(u"Dev1ce-Pa55"_s), qPrintable(m_broker.error()));
         QVERIFY(m_silent.listen(QHostAddress::LocalHost, 0));
     }
 

@@ -135,6 +135,19 @@ bool MosquittoBroker::dynsec(const QStringList &arguments)
     return true;
 }
 
+bool MosquittoBroker::addDeviceUser(const QString &password)
+{
+    for (const QStringList &command :
+         {QStringList{u"createClient"_s, u"device"_s, u"-p"_s, password}, {u"createRole"_s, u"device"_s},
+          {u"addRoleACL"_s, u"device"_s, u"subscribePattern"_s, u"plant/#"_s, u"allow"_s},
+          {u"addRoleACL"_s, u"device"_s, u"publishClientSend"_s, u"plant/#"_s, u"allow"_s},
+          {u"addClientRole"_s, u"device"_s, u"device"_s}}) {
+        if (!dynsec(command))
+            return false;
+    }
+    return true;
+}
+
 QString MosquittoBroker::log() const
 {
     QFile file(m_folder.filePath(u"broker.log"_s));

@@ -26,6 +26,9 @@ public:
     bool start();
     // One "mosquitto_ctrl dynsec" command through the first listener, as the administrator.
     bool dynsec(const QStringList &arguments);
+    // The user "device" with that password, which may subscribe and publish under plant/ and
+    // nowhere else: what the broker-check tests connect as.
+    bool addDeviceUser(const QString &password);
     const QString &error() const { return m_error; }
     QString log() const;
     QString folder() const { return m_folder.path(); }

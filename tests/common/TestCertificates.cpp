@@ -48,6 +48,11 @@ TestCertificates::TestCertificates()
                 u"pass:"_s + QString::fromLatin1(KeyPassword), u"-out"_s, path(u"client-encrypted.key"_s)});
 }
 
+QStringList TestCertificates::brokerListenerSettings(const QString &certificate) const
+{
+    return {u"cafile "_s + path(u"ca.crt"_s), u"certfile "_s + path(certificate), u"keyfile "_s + path(u"server.key"_s)};
+}
+
 QString TestCertificates::text(const QString &name) const
 {
     QFile file(path(name));

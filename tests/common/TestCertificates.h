@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // Certificates and keys made for a test with the openssl command, in a folder of their own: a
@@ -20,6 +21,8 @@ public:
 
     QString path(const QString &name) const { return m_folder.filePath(name); }
     QString text(const QString &name) const;
+    // A mosquitto TLS listener's lines for a broker certificate signed by ca.crt, with server.key.
+    QStringList brokerListenerSettings(const QString &certificate = QStringLiteral("server.crt")) const;
 
     // Files: ca.crt, other-ca.crt, server.crt/.key, server-expired.crt, server-other-host.crt,
     // client.crt, client.key (plain), client-encrypted.key, stranger.key, client-expired.crt,

@@ -46,24 +46,14 @@ private slots:
     {
         QVERIFY2(m_certificates.error().isEmpty(), qPrintable(m_certificates.error()));
         m_texts.Default_Texts();
-        const auto tls = [this](const QString &certificate) {
-            return QStringList{u"cafile "_s + m_certificates.path(u"ca.crt"_s),
-                               u"certfile "_s + m_certificates.path(certificate),
-                               u"keyfile "_s + m_certificates.path(u"server.key"_s)};
-        };
+        const auto tls = [this](const QString &certificate) { return m_certificates.brokerListenerSettings(certificate); };
         m_broker.addListener(u"plain"_s);
         m_broker.addListener(u"tls"_s, tls(u"server.crt"_s));
         m_broker.addListener(u"tls-expired"_s, tls(u"server-expired.crt"_s));
         m_broker.addListener(u"tls-other-host"_s, tls(u"server-other-host.crt"_s));
         m_broker.addListener(u"tls-client-certificate"_s, tls(u"server.crt"_s) << u"require_certificate true"_s);
         QVERIFY2(m_broker.start(), qPrintable(m_broker.error()));
-        // The device may use plant/... and nothing else.
-        for (const QStringList &command :
-             {QStringList{u"createClient"_s, u"device"_s, u"-p"_s, u"device-pw"_s}, {u"createRole"_s, u"device"_s},
-              {u"addRoleACL"_s, u"device"_s, u"subscribePattern"_s, u"plant/#"_s, u"allow"_s},
-              {u"addRoleACL"_s, u"device"_s, u"publishClientSend"_s, u"plant/#"_s, u"allow"_s},
-              {u"addClientRole"_s, u"device"_s, u"device"_s}})
-            QVERIFY2(m_broker.dynsec(command), qPrintable(m_broker.error()));
+        QVERIFY2(m_broker.addDeviceUser(u"device-pw"_s), qPrintable(m_broker.error()));
         // Takes connections and never answers.
         QVERIFY(m_silent.listen(QHostAddress::LocalHost, 0));
     }

@@ -25,11 +25,7 @@ private slots:
     {
         m_broker.addListener(u"plain"_s);
         QVERIFY2(m_broker.start(), qPrintable(m_broker.error()));
-        for (const QStringList &command :
-             {QStringList{u"createClient"_s, u"device"_s, u"-p"_s, u"device-pw"_s}, {u"createRole"_s, u"device"_s},
-              {u"addRoleACL"_s, u"device"_s, u"subscribePattern"_s, u"plant/#"_s, u"allow"_s},
-              {u"addClientRole"_s, u"device"_s, u"device"_s}})
-            QVERIFY2(m_broker.dynsec(command), qPrintable(m_broker.error()));
+        QVERIFY2(m_broker.addDeviceUser(u"device-pw"_s), qPrintable(m_broker.error()));
         QVERIFY(m_silent.listen(QHostAddress::LocalHost, 0));
     }
 
